@@ -22,6 +22,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/services/Config.h"
+#include "engine/services/LocalAdNetwork.h"
 #include "engine/services/PrefStore.h"
 #include "engine/services/Random.h"
 #include "engine/services/Resources.h"
@@ -70,6 +71,7 @@ class Engine {
   AudioBackend& GetAudio() { return *_audio; }
   RenderBackend& GetRenderer() { return *_renderer; }
   TriggerWorld& GetTriggers() { return _triggers; }
+  LocalAdNetwork& GetAds() { return _ads; }
 
   // Focus changes reported by the back end; forwarded to every behaviour.
   void SetFocus(bool focused);
@@ -86,6 +88,7 @@ class Engine {
   std::unique_ptr<AudioBackend> _audio;
   std::unique_ptr<RenderBackend> _renderer;
   TriggerWorld _triggers;
+  LocalAdNetwork _ads;
   SceneManager _scenes;
   double _fixedAccumulator = 0;
   Engine* _previous = nullptr;

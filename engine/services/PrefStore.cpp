@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -23,10 +24,13 @@ Problem Classify(int code) {
   switch (code & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE: return Problem::None;
+    case SQLITE_DONE:
+      return Problem::None;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return Problem::Corrupt;
-    default: return Problem::Unusable;
+    case SQLITE_NOTADB:
+      return Problem::Corrupt;
+    default:
+      return Problem::Unusable;
   }
 }
 
@@ -40,11 +44,53 @@ std::string Stamp() {
 }
 
 // Runs one statement; returns the SQLite code of its first failure.
-int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// A name beside file that no earlier damaged copy uses, so a second recovery within the
+// same second never overwrites the first copy.
+fs::path AsideName(const fs::path& file) {
+  const std::string base = file.string() + ".damaged-" + Stamp();
+  fs::path aside = base;
+  for (int n = 2; fs::exists(aside) || fs::exists(aside.string() + "-wal"); ++n) {
+    aside = base + "-" + std::to_string(n);
+  }
+  return aside;
+}
+
+// Moves a damaged store and its journal files aside, byte for byte.
+std::error_code MoveAside(const fs::path& file, const fs::path& aside) {
+  std::error_code ec;
+  fs::rename(file, aside, ec);
+  if (ec) return ec;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path side = file.string() + suffix;
+    if (fs::exists(side)) fs::rename(side, aside.string() + suffix, ec);
+    if (ec) return ec;
+  }
+  return {};
+}
+
+// SQLite stores a NaN as NULL; read it back as NaN rather than 0.
+float ColumnFloat(sqlite3_stmt* st, int column) {
+  if (sqlite3_column_type(st, column) == SQLITE_NULL)
+    return std::numeric_limits<float>::quiet_NaN();
+  return static_cast<float>(sqlite3_column_double(st, column));
+}
+
+// Text of a column, embedded zero bytes included.
+std::string ColumnText(sqlite3_stmt* st, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, column)))
+              : std::string();
+}
 
 }  // namespace
 
-std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore()); }
+std::unique_ptr<PrefStore> PrefStore::InMemory() {
+  return std::unique_ptr<PrefStore>(new PrefStore());
+}
 
 std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& folder, OpenResult* result) {
   OpenResult local;
@@ -86,13 +132,8 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& folder, OpenResult* r
       problem = Classify(c);
       if (problem != Problem::None) why = sqlite3_errmsg(store->_db);
     };
-    if (problem == Problem::None) {
-      check(Exec(store->_db, "PRAGMA journal_mode=WAL"));
-      check(Exec(store->_db, "PRAGMA synchronous=NORMAL"));
-      check(Exec(store->_db,
-                 "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-                 "type INTEGER NOT NULL, value)"));
-    }
+    // The integrity check runs first: a damaged file must be moved aside as it was found,
+    // before switching its journal or creating the table could write to it.
     if (problem == Problem::None) {
       sqlite3_stmt* st = nullptr;
       check(sqlite3_prepare_v2(store->_db, "PRAGMA quick_check", -1, &st, nullptr));
@@ -111,18 +152,27 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& folder, OpenResult* r
       sqlite3_finalize(st);
     }
     if (problem == Problem::None) {
+      check(Exec(store->_db, "PRAGMA journal_mode=WAL"));
+      check(Exec(store->_db, "PRAGMA synchronous=NORMAL"));
+      check(Exec(store->_db,
+                 "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
+                 "type INTEGER NOT NULL, value)"));
+    }
+    if (problem == Problem::None) {
       sqlite3_stmt* st = nullptr;
       check(sqlite3_prepare_v2(store->_db, "SELECT key, type, value FROM prefs", -1, &st, nullptr));
       int c = SQLITE_DONE;
       while (problem == Problem::None && (c = sqlite3_step(st)) == SQLITE_ROW) {
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        std::string key = ColumnText(st, 0);
         switch (sqlite3_column_int(st, 1)) {
-          case 0: store->_mirror[key] = static_cast<int>(sqlite3_column_int64(st, 2)); break;
-          case 1: store->_mirror[key] = static_cast<float>(sqlite3_column_double(st, 2)); break;
-          default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-            store->_mirror[key] = std::string(text ? text : "");
-          }
+          case 0:
+            store->_mirror[key] = static_cast<int>(sqlite3_column_int64(st, 2));
+            break;
+          case 1:
+            store->_mirror[key] = ColumnFloat(st, 2);
+            break;
+          default:
+            store->_mirror[key] = ColumnText(st, 2);
         }
       }
       check(c);
@@ -142,6 +192,8 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& folder, OpenResult* r
 
     sqlite3_finalize(store->_upsert);
     store->_upsert = nullptr;
+    // No checkpoint on close: a damaged file keeps its bytes and its journal stays beside it.
+    sqlite3_db_config(store->_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(store->_db);
     store->_db = nullptr;
     store->_mirror.clear();
@@ -152,14 +204,13 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& folder, OpenResult* r
                   "other program using it, then start again.");
     }
     // Damaged or not a database: keep it for inspection and start afresh.
-    const fs::path aside = file.string() + ".damaged-" + Stamp();
-    fs::rename(file, aside, ec);
-    if (ec) return fail("The saved data at " + file.string() + " is damaged and could not be "
-                        "moved aside: " + ec.message());
-    for (const char* suffix : {"-wal", "-shm"}) {
-      fs::path side = file.string() + suffix;
-      if (fs::exists(side)) fs::rename(side, aside.string() + suffix, ec);
-    }
+    const fs::path aside = AsideName(file);
+    ec = MoveAside(file, aside);
+    if (ec)
+      return fail("The saved data at " + file.string() +
+                  " is damaged and could not be "
+                  "moved aside: " +
+                  ec.message());
     r.movedAside = aside;
     r.message = "The saved data at " + file.string() + " was damaged (" + why +
                 "); it was moved to " + aside.string() + " and a new store was started.";
@@ -201,8 +252,12 @@ void PrefStore::Write(std::string_view key, const Value& v) {
   }
 }
 
-void PrefStore::SetInt(std::string_view key, int value) { Write(key, value); }
-void PrefStore::SetFloat(std::string_view key, float value) { Write(key, value); }
+void PrefStore::SetInt(std::string_view key, int value) {
+  Write(key, value);
+}
+void PrefStore::SetFloat(std::string_view key, float value) {
+  Write(key, value);
+}
 void PrefStore::SetString(std::string_view key, std::string_view value) {
   Write(key, std::string(value));
 }
@@ -228,7 +283,9 @@ std::string PrefStore::GetString(std::string_view key, const std::string& fallba
   return v ? *v : fallback;
 }
 
-bool PrefStore::HasKey(std::string_view key) const { return _mirror.find(key) != _mirror.end(); }
+bool PrefStore::HasKey(std::string_view key) const {
+  return _mirror.find(key) != _mirror.end();
+}
 
 std::optional<PrefStore::Type> PrefStore::TypeOf(std::string_view key) const {
   auto it = _mirror.find(key);
@@ -246,7 +303,9 @@ std::optional<std::string> PrefStore::TextOf(std::string_view key) const {
 
 // --- facade ---
 
-void Prefs::SetInt(std::string_view key, int value) { Engine::Current().GetStore().SetInt(key, value); }
+void Prefs::SetInt(std::string_view key, int value) {
+  Engine::Current().GetStore().SetInt(key, value);
+}
 void Prefs::SetFloat(std::string_view key, float value) {
   Engine::Current().GetStore().SetFloat(key, value);
 }
@@ -262,6 +321,8 @@ float Prefs::GetFloat(std::string_view key, float fallback) {
 std::string Prefs::GetString(std::string_view key, const std::string& fallback) {
   return Engine::Current().GetStore().GetString(key, fallback);
 }
-bool Prefs::HasKey(std::string_view key) { return Engine::Current().GetStore().HasKey(key); }
+bool Prefs::HasKey(std::string_view key) {
+  return Engine::Current().GetStore().HasKey(key);
+}
 
 }  // namespace eng

@@ -1,0 +1,109 @@
+#include "app/AppConfig.h"
+
+#include <fmt/format.h>
+
+#include <toml++/toml.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace qm {
+namespace {
+
+struct Setting {
+  const char* key;
+  const char* value;
+};
+
+// Every configuration value the game reads, with its compiled-in default. The shared key is
+// a setting like the others; no code path logs configuration values.
+constexpr Setting kDefaults[] = {
+    {"app.version", QM_VERSION},
+    {"app.id", "com.example.quillmoor"},
+    {"web.version_url", "http://127.0.0.1:8080/LoadData_QMDV.txt"},
+    {"web.wordlist_url", "http://127.0.0.1:8080/LoadData_QMDD.txt"},
+    {"web.post_url", "http://127.0.0.1:8080/LoadData_QuillmoorWords.txt"},
+    {"backup.base_url", "http://127.0.0.1:8090/"},
+    {"backup.shared_key", "qmdk"},
+};
+
+// The text form of a single TOML value; nullopt for arrays and tables.
+std::optional<std::string> TextOf(const toml::node& node) {
+  if (auto s = node.value_exact<std::string>()) return *s;
+  if (auto b = node.value_exact<bool>()) return *b ? "true" : "false";
+  if (auto i = node.value_exact<int64_t>()) return fmt::format("{}", *i);
+  if (auto d = node.value_exact<double>()) return fmt::format("{}", *d);
+  if (node.is_date() || node.is_time() || node.is_date_time()) {
+    std::ostringstream out;
+    node.visit([&](auto&& v) { out << v; });
+    return out.str();
+  }
+  return std::nullopt;
+}
+
+// Collects every value of table under "prefix.key" names.
+void Flatten(const toml::table& table, const std::string& prefix, std::string_view source,
+             eng::ConfigValues& out) {
+  for (auto&& [k, node] : table) {
+    const std::string key =
+        prefix.empty() ? std::string(k.str()) : prefix + "." + std::string(k.str());
+    if (auto* sub = node.as_table()) {
+      Flatten(*sub, key, source, out);
+      continue;
+    }
+    auto text = TextOf(node);
+    if (!text) {
+      eng::Log::Warn("Configuration {}: '{}' is a list, not a single value; ignored", source, key);
+      continue;
+    }
+    if (!AppConfig::IsKnown(key)) {
+      eng::Log::Warn("Configuration {}: unknown key '{}'", source, key);
+    }
+    out.Set(key, std::move(*text));
+  }
+}
+
+}  // namespace
+
+eng::ConfigValues AppConfig::Defaults() {
+  eng::ConfigValues values;
+  for (const auto& s : kDefaults) values.Set(s.key, s.value);
+  return values;
+}
+
+bool AppConfig::IsKnown(std::string_view key) {
+  for (const auto& s : kDefaults) {
+    if (key == s.key) return true;
+  }
+  return false;
+}
+
+bool AppConfig::LoadFile(const std::filesystem::path& file, eng::ConfigValues& values,
+                         std::string* error) {
+  std::error_code ec;
+  std::ifstream in(file, std::ios::binary);
+  if (!std::filesystem::is_regular_file(file, ec) || !in) {
+    if (error) *error = "cannot read the configuration file " + file.string();
+    return false;
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return LoadText(text, file.string(), values, error);
+}
+
+bool AppConfig::LoadText(std::string_view toml, std::string_view sourceName,
+                         eng::ConfigValues& values, std::string* error) {
+  try {
+    toml::table table = toml::parse(toml, sourceName);
+    Flatten(table, "", sourceName, values);
+    return true;
+  } catch (const toml::parse_error& e) {
+    std::ostringstream out;
+    out << e;
+    if (error) *error = out.str();
+    return false;
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,150 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "engine/services/WallClock.h"
+
+namespace qm {
+namespace {
+
+// Reads the value of one option into options; an error text when it is not acceptable.
+using ValueReader = std::optional<std::string> (*)(const std::string& value, LaunchOptions& o);
+
+std::optional<std::string> ReadPath(const std::string& value,
+                                    std::optional<std::filesystem::path>& out, const char* what) {
+  if (value.empty()) return std::string(what) + " must not be empty";
+  out = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadWord(const std::string& value, std::optional<std::string>& out,
+                                    const char* what) {
+  if (value.empty()) return std::string(what) + " must not be empty";
+  out = value;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadSeed(const std::string& value, LaunchOptions& o) {
+  std::uint64_t seed = 0;
+  const char* end = value.data() + value.size();
+  auto [ptr, ec] = std::from_chars(value.data(), end, seed);
+  if (value.empty() || ec != std::errc() || ptr != end) {
+    return "--seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'";
+  }
+  o.seed = seed;
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadNow(const std::string& value, LaunchOptions& o) {
+  auto when = eng::LocalDateTime::ParseIso(value);
+  if (!when) return "--now needs a real local time as YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
+  o.nowEpoch = when->ToEpoch();
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadFrameDt(const std::string& value, LaunchOptions& o) {
+  double dt = 0;
+  const char* end = value.data() + value.size();
+  auto [ptr, ec] = std::from_chars(value.data(), end, dt);
+  if (value.empty() || ec != std::errc() || ptr != end || !std::isfinite(dt) || dt <= 0) {
+    return "--frame-dt needs a positive number of seconds, not '" + value + "'";
+  }
+  o.frameDt = dt;
+  return std::nullopt;
+}
+
+struct ValueOption {
+  std::string_view name;
+  ValueReader read;
+};
+
+const ValueOption kValueOptions[] = {
+    {"--data-dir",
+     [](const std::string& v, LaunchOptions& o) { return ReadPath(v, o.dataDir, "--data-dir"); }},
+    {"--config",
+     [](const std::string& v, LaunchOptions& o) { return ReadPath(v, o.configFile, "--config"); }},
+    {"--script",
+     [](const std::string& v, LaunchOptions& o) { return ReadPath(v, o.scriptFile, "--script"); }},
+    {"--platform",
+     [](const std::string& v, LaunchOptions& o) { return ReadWord(v, o.platform, "--platform"); }},
+    {"--scene",
+     [](const std::string& v, LaunchOptions& o) { return ReadWord(v, o.scene, "--scene"); }},
+    {"--seed", ReadSeed},
+    {"--now", ReadNow},
+    {"--frame-dt", ReadFrameDt},
+};
+
+const ValueOption* FindValueOption(std::string_view name) {
+  for (const auto& option : kValueOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
+  Result result;
+  auto fail = [&](std::string error) {
+    result.ok = false;
+    result.error = std::move(error);
+    return result;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--headless") {
+      result.options.headless = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      result.options.help = true;
+      continue;
+    }
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const ValueOption* option = FindValueOption(name);
+    if (!option) {
+      if (name == "--headless" || name == "--help") return fail(name + " takes no value");
+      if (arg.starts_with('-')) return fail("unknown option '" + name + "'");
+      return fail("unexpected argument '" + arg + "'");
+    }
+    std::string value;
+    if (eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return fail(name + " needs a value");
+    }
+    if (auto error = option->read(value, result.options)) return fail(*error);
+  }
+  result.ok = true;
+  return result;
+}
+
+std::string CommandLine::Usage() {
+  return R"(usage: quillmoor [--headless] [--data-dir DIR] [--config FILE] [--seed N]
+                 [--now YYYY-MM-DDTHH:MM:SS] [--platform NAME] [--script FILE]
+                 [--frame-dt SECONDS] [--scene NAME]
+
+  --headless        no window and no audio device; time is simulated
+  --data-dir DIR    where the preference store and the game's files live
+                    (default $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor)
+  --config FILE     TOML file of build configuration; unset keys keep their defaults
+  --seed N          seed of every random draw, so a run is repeatable
+  --now T           the local wall clock starts at T instead of the real time
+  --platform NAME   the platform name the game sees (Android, IPhonePlayer, Linux, ...)
+  --script FILE     run the script, then exit with its status
+  --frame-dt S      headless frame length in seconds (default 1 / the target frame rate)
+  --scene NAME      start in the scene NAME instead of the boot scene
+  --help            show this text
+
+exit status: 0 the run or the script went to its end; 1 an expectation of the script failed;
+2 the command line, the configuration or the script is malformed, or a required object is
+missing; 3 the preference store cannot be used (for example another Quillmoor holds it).
+)";
+}
+
+}  // namespace qm

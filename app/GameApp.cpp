@@ -1,0 +1,191 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#include "app/AppConfig.h"
+#include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/scenes/GameScenes.h"
+
+namespace qm {
+namespace {
+
+std::uint64_t FreshSeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+GameApp::GameApp(SceneRegistrar registrar, HostEnvironment host)
+    : _registrar(registrar ? std::move(registrar) : SceneRegistrar(RegisterGameScenes)),
+      _host(std::move(host)),
+      _out(&std::cout),
+      _err(&std::cerr) {}
+
+void GameApp::SetStreams(std::ostream& out, std::ostream& err) {
+  _out = &out;
+  _err = &err;
+}
+
+int GameApp::Run(const std::vector<std::string>& args) {
+  if (auto status = Prepare(args)) return ToInt(*status);
+  auto store = OpenStore();
+  if (!store) return ToInt(ExitStatus::StoreUnavailable);
+
+  eng::Engine engine{MakeSetup(std::move(store))};
+  _registrar(engine.GetScenes());
+  if (!_options.headless) {
+    eng::Log::Info(
+        "No window back end is available yet: running without a window, with "
+        "frames paced to the real clock");
+  }
+  if (_script) return ToInt(RunScripted(engine));
+  LoadStartScene(engine);
+  RunUntilQuit(engine);
+  return ToInt(ExitStatus::Ok);
+}
+
+// --- before the engine exists ---
+
+std::optional<ExitStatus> GameApp::Prepare(const std::vector<std::string>& args) {
+  const CommandLine::Result parsed = CommandLine::Parse(args);
+  if (!parsed.ok) {
+    *_err << "quillmoor: " << parsed.error << "\n" << CommandLine::Usage();
+    return ExitStatus::Malformed;
+  }
+  _options = parsed.options;
+  if (_options.help) {
+    *_out << CommandLine::Usage();
+    return ExitStatus::Ok;
+  }
+  _pacedToRealClock = !_options.headless;
+  // Only scripts read the captured log; a long interactive run keeps none.
+  if (_options.scriptFile) eng::Log::SetCapture(true);
+  if (auto status = LoadConfig()) return status;
+  if (auto status = LoadScript()) return status;
+  return CheckStartScene();
+}
+
+std::optional<ExitStatus> GameApp::LoadConfig() {
+  _config = AppConfig::Defaults();
+  if (!_options.configFile) return std::nullopt;
+  std::string error;
+  if (AppConfig::LoadFile(*_options.configFile, _config, &error)) return std::nullopt;
+  return Malformed("the configuration does not parse: " + error);
+}
+
+std::optional<ExitStatus> GameApp::LoadScript() {
+  if (!_options.scriptFile) return std::nullopt;
+  _scriptName = _options.scriptFile->string();
+  auto text = ReadFile(*_options.scriptFile);
+  if (!text) return Malformed("cannot read the script " + _scriptName);
+  Script script;
+  const Script::ParseResult parsed = Script::Parse(*text, script);
+  if (!parsed.ok) {
+    *_err << _scriptName << ":" << parsed.line << ": " << parsed.error << "\n";
+    return ExitStatus::Malformed;
+  }
+  _script = std::move(script);
+  return std::nullopt;
+}
+
+std::optional<ExitStatus> GameApp::CheckStartScene() const {
+  eng::SceneManager scenes;
+  _registrar(scenes);
+  if (scenes.IsRegistered(StartScene())) return std::nullopt;
+  return Malformed("there is no scene named '" + StartScene() + "'");
+}
+
+std::unique_ptr<eng::PrefStore> GameApp::OpenStore() const {
+  auto folder = _host.DataFolder(_options.dataDir);
+  if (!folder) {
+    *_err << "No data folder: set HOME or XDG_DATA_HOME, or give --data-dir\n";
+    return nullptr;
+  }
+  eng::PrefStore::OpenResult result;
+  auto store = eng::PrefStore::Open(*folder, &result);
+  if (result.status == eng::PrefStore::OpenResult::Status::Failed) {
+    *_err << result.message << "\n";
+    return nullptr;
+  }
+  return store;
+}
+
+eng::EngineSetup GameApp::MakeSetup(std::unique_ptr<eng::PrefStore> store) const {
+  eng::EngineSetup setup;
+  setup.app.platform = _options.platform.value_or("Linux");
+  setup.app.version = _config.Get("app.version");
+  setup.app.identifier = _config.Get("app.id");
+  setup.app.systemLanguage = _host.SystemLanguage();
+  setup.seed = _options.seed.value_or(FreshSeed());
+  const bool simulated = _options.headless || _script.has_value();
+  setup.clockMode = simulated ? eng::WallClock::Mode::Simulated : eng::WallClock::Mode::Real;
+  setup.clockStart = _options.nowEpoch;
+  setup.config = _config;
+  setup.resources = _host.AssetFolders();
+  setup.store = std::move(store);
+  eng::Log::Info("Quillmoor {} on {} ({}), random seed {}", setup.app.version, setup.app.platform,
+                 setup.app.systemLanguage, setup.seed);
+  return setup;
+}
+
+// --- the run ---
+
+ExitStatus GameApp::RunScripted(eng::Engine& engine) {
+  ScriptRunner runner(
+      *_script, _scriptName, engine, [&] { return RunFrame(engine); }, *_out, *_err);
+  ScriptRunner::Outcome outcome = runner.RunLeading();
+  if (outcome.status == ExitStatus::Ok) {
+    LoadStartScene(engine);
+    outcome = runner.RunRest();
+  }
+  eng::Log::Info("Script {} ended with status {}", _scriptName, ToInt(outcome.status));
+  return outcome.status;
+}
+
+void GameApp::RunUntilQuit(eng::Engine& engine) {
+  while (!engine.GetApp().quitRequested) RunFrame(engine);
+}
+
+void GameApp::LoadStartScene(eng::Engine& engine) const {
+  // Built at once, so the first frame already runs in it.
+  engine.GetScenes().Load(StartScene());
+  engine.GetScenes().ApplyPending(engine.Tree());
+}
+
+double GameApp::RunFrame(eng::Engine& engine) {
+  const double dt = _options.frameDt.value_or(engine.DefaultFrameLength());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(dt);
+  engine.Frame(dt);
+  // A headless frame ends at once, except while a web request is pending: then it lasts its
+  // real length, so a time-out counted in frames gives the server that much real time.
+  if (_pacedToRealClock || NetworkRequestPending()) std::this_thread::sleep_until(end);
+  return dt;
+}
+
+std::string GameApp::StartScene() const {
+  return _options.scene.value_or(kBootSceneName);
+}
+
+ExitStatus GameApp::Malformed(const std::string& message) const {
+  *_err << "quillmoor: " << message << "\n";
+  return ExitStatus::Malformed;
+}
+
+}  // namespace qm

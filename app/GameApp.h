@@ -1,0 +1,75 @@
+#pragma once
+// The quillmoor program: reads the command line and the configuration, opens the
+// preference store, sets up the engine and runs frames, headless or paced to the real
+// clock, driven by a script or until the game quits.
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ExitStatus.h"
+#include "app/HostEnvironment.h"
+#include "app/LaunchOptions.h"
+#include "app/Script.h"
+#include "engine/services/Config.h"
+
+namespace eng {
+class Engine;
+class PrefStore;
+class SceneManager;
+struct EngineSetup;
+}  // namespace eng
+
+namespace qm {
+
+class GameApp {
+ public:
+  // Registers the scenes a run can load.
+  using SceneRegistrar = std::function<void(eng::SceneManager&)>;
+
+  // The game's own scenes and the process environment by default; tests give their own.
+  explicit GameApp(SceneRegistrar registrar = {}, HostEnvironment host = HostEnvironment());
+
+  // Where `print` output and the program's own messages go (stdout and stderr by default).
+  // The debug log always goes to standard error.
+  void SetStreams(std::ostream& out, std::ostream& err);
+
+  // Runs the program with the arguments that follow its name; returns the exit status:
+  // 0 done, 1 a script expectation failed, 2 malformed command line, configuration or
+  // script (or a missing scene or object), 3 the preference store cannot be used.
+  int Run(const std::vector<std::string>& args);
+
+ private:
+  std::optional<ExitStatus> Prepare(const std::vector<std::string>& args);
+  std::optional<ExitStatus> LoadConfig();
+  std::optional<ExitStatus> LoadScript();
+  std::optional<ExitStatus> CheckStartScene() const;
+  std::unique_ptr<eng::PrefStore> OpenStore() const;
+  eng::EngineSetup MakeSetup(std::unique_ptr<eng::PrefStore> store) const;
+
+  ExitStatus RunScripted(eng::Engine& engine);
+  void RunUntilQuit(eng::Engine& engine);
+  void LoadStartScene(eng::Engine& engine) const;
+  // Runs one frame; returns its unscaled length.
+  double RunFrame(eng::Engine& engine);
+  // Whether a web request of the game is waiting for its answer. There is no HTTP client
+  // in the engine yet, so none can be.
+  bool NetworkRequestPending() const { return false; }
+
+  std::string StartScene() const;
+  ExitStatus Malformed(const std::string& message) const;
+
+  SceneRegistrar _registrar;
+  HostEnvironment _host;
+  std::ostream* _out;
+  std::ostream* _err;
+  LaunchOptions _options;
+  eng::ConfigValues _config;
+  std::optional<Script> _script;
+  std::string _scriptName;
+  bool _pacedToRealClock = false;
+};
+
+}  // namespace qm
