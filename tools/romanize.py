@@ -68,6 +68,7 @@ CLUSTERS = {"ㄳ": ("ㄱ", "ㅅ"), "ㄵ": ("ㄴ", "ㅈ"), "ㄶ": ("ㄴ", "ㅎ"),
             "ㄿ": ("ㄹ", "ㅍ"), "ㅀ": ("ㄹ", "ㅎ"), "ㅄ": ("ㅂ", "ㅅ")}
 
 ASPIRATED = {"ㄱ": "ㅋ", "ㄷ": "ㅌ", "ㅂ": "ㅍ", "ㅈ": "ㅊ"}
+H_ASPIRATES = "ㄱㄷㅈ"  # the consonants a preceding ㅎ turns aspirated
 PLAIN_OBSTRUENTS = "ㄱㄷㅂㅅㅈ"
 NASALIZED = {"k": "ng", "t": "n", "p": "m"}
 VOICED_FINALS = ("", "n", "m", "ng", "l")
@@ -122,6 +123,8 @@ def syllables_of(word):
 def link_final(syllable, following):
     """A final before a vowel moves into the next syllable (좋아 choa, 읽어 ilgŏ)."""
     final = syllable.final
+    if final == "":
+        return
     if final == "ㅇ":
         syllable.final = "ng"
         return
@@ -137,13 +140,12 @@ def link_final(syllable, following):
     if following.vowel == "ㅣ" and moved in ("ㄷ", "ㅌ"):
         moved = "ㅈ" if moved == "ㄷ" else "ㅊ"  # palatalization: 굳이 kuji, 같이 kach'i
     following.initial = moved
-    following.tense = following.tense or (syllable.final != "" and moved == "ㅅ")
 
 
 def join_h_final(syllable, following):
     """A final ㅎ (alone or in ㄶ, ㅀ) aspirates or tenses what follows (좋다 chot'a)."""
     before = {"ㅎ": "", "ㄶ": "n", "ㅀ": "l"}[syllable.final]
-    if following.initial in ASPIRATED and following.initial != "ㅂ":
+    if following.initial in H_ASPIRATES:
         following.initial = ASPIRATED[following.initial]
         syllable.final = before
     elif following.initial == "ㅅ":
@@ -157,15 +159,17 @@ def join_h_final(syllable, following):
 
 
 def join_before_h(syllable, following):
-    """A stop before ㅎ stays and is written with h after it (축하 ch'ukha), except that
-    ㄷ before 히 and ㅈ before ㅎ become ch' (닫히다 tach'ida)."""
+    """A final before ㅎ stays and is written with h after it (축하 ch'ukha, 말하다
+    marhada), except that ㄷ before 히 and ㅈ before ㅎ become ch' (닫히다 tach'ida) and a
+    cluster's second stop merges with the h (밝히다 palk'ida)."""
     final = syllable.final
     if (final == "ㄷ" and following.vowel == "ㅣ") or final == "ㅈ":
         syllable.final = ""
         following.initial = "ㅊ"
-    elif final == "ㄵ":
-        syllable.final = "n"
-        following.initial = "ㅊ"
+    elif final in CLUSTERS and CLUSTERS[final][1] in ASPIRATED:
+        kept, second = CLUSTERS[final]
+        syllable.final = NEUTRAL_FINALS[kept]
+        following.initial = ASPIRATED[second]
     else:
         syllable.final = NEUTRAL_FINALS[final]
 
@@ -246,9 +250,13 @@ def write_vowel(syllable, previous):
 
 
 def write_final(syllable, following):
-    # A t before s merges into it: 칫솔 ch'issol.
-    if syllable.final == "t" and following is not None and following.initial in "ㅅㅆ":
+    if following is None:
+        return syllable.final
+    # A t before s merges into it (칫솔 ch'issol); an l before h is written r (결혼 kyŏrhon).
+    if syllable.final == "t" and following.initial in ("ㅅ", "ㅆ"):
         return "s" if following.initial == "ㅅ" else ""
+    if syllable.final == "l" and following.initial == "ㅎ":
+        return "r"
     return syllable.final
 
 
@@ -270,7 +278,7 @@ def romanize(text):
     parts = []
     word = []
     for char in text:
-        if is_syllable(char) or char == TENSE_MARK:
+        if is_syllable(char):
             word.append(char)
             continue
         if word:

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
+#include "TestScenes.h"
 #include "app/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/services/PrefStore.h"
-#include "TempFolder.h"
-#include "TestScenes.h"
 
 namespace qm::test {
 namespace {
@@ -105,7 +105,7 @@ TEST_F(Program, TheGameSeesConfigurationPlatformLanguageAndClock) {
       "http://example.test/posts.txt|2024-02-29T23:59:30\n"
       "clock +3600\nwait 1\n"
       "expect text Label_App Android|2.0.0|com.example.quillmoor|Korean|"
-      "http://example.test/posts.txt|2024-03-01T01:00:31\n"
+      "http://example.test/posts.txt|2024-03-01T00:59:31\n"
       "expect log unknown key 'extra.thing'\n",
       {"--config", config.string(), "--platform", "Android", "--now", "2024-02-29T23:59:30",
        "--frame-dt", "0.5"});
@@ -152,8 +152,7 @@ TEST_F(Program, AStoreHeldByAnotherGameStopsTheRunWithStatus3) {
   auto other = eng::PrefStore::Open(DataDir(), &held);
   ASSERT_TRUE(other);
   EXPECT_EQ(RunScript("set pref Written int 1\nframes 1\nprint pref Written\n"), 3);
-  EXPECT_NE(err.str().find("Another Quillmoor is already running"), std::string::npos)
-      << err.str();
+  EXPECT_NE(err.str().find("Another Quillmoor is already running"), std::string::npos) << err.str();
   EXPECT_EQ(out.str(), "");
   other.reset();
   EXPECT_FALSE(OpenStore()->HasKey("Written"));

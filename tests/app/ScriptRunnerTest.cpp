@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
+#include "TestScenes.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "TestScenes.h"
-#include "TempFolder.h"
 
 namespace qm::test {
 namespace {
@@ -63,10 +63,13 @@ class ScriptDriver : public ::testing::Test {
     EXPECT_TRUE(parsed.ok) << parsed.error;
     out.str("");
     err.str("");
-    ScriptRunner runner(script, "test.qms", *engine, [this] {
-      engine->Frame(kFrame);
-      return kFrame;
-    }, out, err);
+    ScriptRunner runner(
+        script, "test.qms", *engine,
+        [this] {
+          engine->Frame(kFrame);
+          return kFrame;
+        },
+        out, err);
     auto outcome = runner.RunLeading();
     if (outcome.status == ExitStatus::Ok) outcome = runner.RunRest();
     return outcome;
@@ -242,16 +245,15 @@ TEST_F(ScriptDriver, ObjectExpectations) {
 
 TEST_F(ScriptDriver, ExpectLogSeesLinesWrittenSinceTheRunBegan) {
   EXPECT_EQ(Run("expect log Scene 'Menu' loaded").status, ExitStatus::Ok);
-  EXPECT_EQ(Run("click Bn_Off\nexpect log ignored: its button is disabled").status,
-            ExitStatus::Ok);
+  EXPECT_EQ(Run("click Bn_Off\nexpect log ignored: its button is disabled").status, ExitStatus::Ok);
   EXPECT_EQ(Run("expect log nothing like this was written").status, ExitStatus::ExpectFailed);
 }
 
 TEST_F(ScriptDriver, PrintWritesExactlyTheValueAndOneLineBreak) {
-  auto outcome = Run(
-      "set pref Lines string x\\ny\nset pref N int 42\n"
-      "print text Label_Lines\nprint pref Lines\nprint pref N\nprint pref Absent\n"
-      "expect text Label_Status Wrong\n");
+  auto outcome =
+      Run("set pref Lines string x\\ny\nset pref N int 42\n"
+          "print text Label_Lines\nprint pref Lines\nprint pref N\nprint pref Absent\n"
+          "expect text Label_Status Wrong\n");
   EXPECT_EQ(outcome.status, ExitStatus::ExpectFailed);
   EXPECT_EQ(out.str(), "[ff0000]one\ntwo\nx\ny\n42\n\n");
   EXPECT_EQ(err.str().find("[ff0000]one"), std::string::npos);

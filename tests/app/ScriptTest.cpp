@@ -94,7 +94,8 @@ TEST(ScriptParse, MalformedLinesAreRefusedWithTheirNumber) {
   };
   for (const auto& c : cases) {
     Script script;
-    const auto result = Script::Parse(std::string("# first\nset pref A int 1\n\n") + c.line, script);
+    const auto result =
+        Script::Parse(std::string("# first\nset pref A int 1\n\n") + c.line, script);
     EXPECT_FALSE(result.ok) << c.line;
     EXPECT_EQ(result.line, 4) << c.line;
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.line << " -> " << result.error;

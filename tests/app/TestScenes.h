@@ -92,9 +92,9 @@ class AppStateLabel : public eng::Behaviour {
 class TimeLabel : public eng::Behaviour {
  public:
   void Update() override {
-    Object()->GetComponent<eng::Label>()->SetText(fmt::format(
-        "{} {:.3f} {:.3f}", eng::Time::FrameCount(), eng::Time::UnscaledTime(),
-        eng::Time::GameTime()));
+    Object()->GetComponent<eng::Label>()->SetText(
+        fmt::format("{} {:.3f} {:.3f}", eng::Time::FrameCount(), eng::Time::UnscaledTime(),
+                    eng::Time::GameTime()));
   }
 };
 
@@ -180,7 +180,9 @@ inline void BuildMenu(eng::SceneTree& tree) {
   AddButton(tree, "Bn_Quit")->AddComponent<QuitButton>();
 }
 
-inline void BuildSecond(eng::SceneTree& tree) { AddLabel(tree, "Label_Title", "Second"); }
+inline void BuildSecond(eng::SceneTree& tree) {
+  AddLabel(tree, "Label_Title", "Second");
+}
 
 // A scene that asks for 30 frames a second.
 inline void BuildSlow(eng::SceneTree& tree) {

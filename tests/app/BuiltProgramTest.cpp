@@ -1,0 +1,96 @@
+// The built quillmoor program as a separate process: its exit statuses, and standard output
+// carrying nothing but what `print` writes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "engine/core/SceneManager.h"
+#include "game/scenes/GameScenes.h"
+
+namespace qm::test {
+namespace {
+
+struct Finished {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class BuiltProgram : public ::testing::Test {
+ protected:
+  Finished Run(const std::vector<std::string>& args) {
+    std::string command = Quote(QM_QUILLMOOR_EXE);
+    for (const auto& arg : args) command += " " + Quote(arg);
+    command += " >" + Quote((folder.Path() / "out").string()) + " 2>" +
+               Quote((folder.Path() / "err").string()) + " </dev/null";
+    const int raw = std::system(command.c_str());
+    Finished f;
+    f.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    f.out = Slurp(folder.Path() / "out");
+    f.err = Slurp(folder.Path() / "err");
+    return f;
+  }
+  std::string DataDir() const { return (folder.Path() / "data").string(); }
+
+  TempFolder folder;
+};
+
+TEST_F(BuiltProgram, RefusalsExitWith2AndWriteOnlyToStandardError) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--headless", "--frame-dt"}, "--frame-dt needs a value"},
+      {{"--headless", "--now", "2024-02-30T00:00:00"}, "--now needs a real local time"},
+      {{"--headless", "--scene", "NoSuchScene"}, "there is no scene named 'NoSuchScene'"},
+      {{"--headless", "--script", folder.Write("bad.qms", "set pref A int 1\nfly away\n").string()},
+       "bad.qms:2: unknown command 'fly'"},
+  };
+  for (const auto& c : cases) {
+    const Finished f = Run([&] {
+      auto args = c.args;
+      args.insert(args.begin(), {"--data-dir", DataDir()});
+      return args;
+    }());
+    EXPECT_EQ(f.status, 2) << c.message;
+    EXPECT_EQ(f.out, "");
+    EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
+  }
+}
+
+TEST_F(BuiltProgram, StandardOutputCarriesOnlyPrintOutput) {
+  eng::SceneManager scenes;
+  RegisterGameScenes(scenes);
+  if (!scenes.IsRegistered(kBootSceneName)) GTEST_SKIP() << "the game has no boot scene yet";
+
+  const auto script = folder.Write("print.qms",
+                                   "set pref Note string first line\\nsecond line\n"
+                                   "print pref Note\n"
+                                   "frames 5\n"
+                                   "print pref Note\n"
+                                   "expect pref Note wrong\n");
+  const Finished f =
+      Run({"--headless", "--data-dir", DataDir(), "--seed", "1", "--script", script.string()});
+  EXPECT_EQ(f.status, 1) << f.err;
+  EXPECT_EQ(f.out, "first line\nsecond line\nfirst line\nsecond line\n");
+  EXPECT_NE(f.err.find("print.qms:5: expect pref Note wrong"), std::string::npos) << f.err;
+}
+
+}  // namespace
+}  // namespace qm::test
