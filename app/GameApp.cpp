@@ -70,6 +70,7 @@ std::optional<ExitStatus> GameApp::Prepare(const std::vector<std::string>& args)
     return ExitStatus::Malformed;
   }
   _options = parsed.options;
+  _script.reset();
   if (_options.help) {
     *_out << CommandLine::Usage();
     return ExitStatus::Ok;

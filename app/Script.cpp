@@ -177,12 +177,12 @@ Error ReadText(std::string_view raw, std::string& out) {
 Error ReadNameTimeout(Cursor& c, Command& cmd) {
   cmd.name = std::string(c.Word());
   if (cmd.name.empty()) return "needs a NAME";
-  cmd.seconds = Script::kDefaultTimeout;
   if (c.AtEnd()) return std::nullopt;
   const std::string_view limit = c.TrimmedRest();
   auto seconds = ToDouble(limit);
-  if (!seconds || *seconds < 0)
+  if (!seconds || *seconds < 0) {
     return "needs a time-out in seconds after the NAME, not " + Quoted(limit);
+  }
   cmd.seconds = *seconds;
   return std::nullopt;
 }
@@ -248,9 +248,10 @@ Error ReadPrefValue(std::string_view type, Cursor& c, Command& cmd) {
   const std::string_view word = c.TrimmedRest();
   if (type == "int") {
     auto v = ToInteger<int>(word);
-    if (!v)
+    if (!v) {
       return "needs a whole number from " + std::to_string(INT_MIN) + " to " +
              std::to_string(INT_MAX) + ", not " + Quoted(word);
+    }
     cmd.value = *v;
     return std::nullopt;
   }
@@ -318,6 +319,9 @@ Error ParseLine(std::string_view line, Command& cmd) {
   const Form* form = FindForm(head);
   if (!form) return "unknown command " + Quoted(head);
   cmd.kind = form->kind;
+  if (form->shape != Shape::Seconds && form->shape != Shape::Count && cmd.RunsFrames()) {
+    cmd.seconds = Script::kDefaultTimeout;  // the `until` forms; some take their own
+  }
   if (auto error = ReadArguments(form->shape, c, cmd)) return Quoted(form->head) + " " + *error;
   return std::nullopt;
 }
@@ -352,7 +356,7 @@ Script::ParseResult Script::Parse(std::string_view text, Script& out) {
     if (probe.AtEnd() || probe.Word().front() == '#') continue;
     Command cmd;
     cmd.line = number;
-    cmd.source = std::string(line);
+    cmd.source = std::string(line.substr(line.find_first_not_of(" \t")));
     if (auto error = ParseLine(line, cmd)) return {false, number, *error};
     commands.push_back(std::move(cmd));
   }

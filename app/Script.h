@@ -49,7 +49,7 @@ class Script {
     std::string source;           // the line as written, for messages
     std::string name;             // object, scene, pref key or file
     std::string text;             // TEXT argument, escapes applied
-    double seconds = 0;           // wait, until time-out, clock shift
+    double seconds = 0;           // wait, the time-out of until, clock shift
     long long count = 0;          // frames, expect count
     float x = 0, y = 0;           // expect pos
     eng::PrefStore::Value value;  // set pref

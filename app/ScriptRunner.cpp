@@ -168,17 +168,14 @@ std::string ScriptRunner::DescribeLabel(const std::string& name) const {
 ScriptRunner::Outcome ScriptRunner::Until(const Command& c) {
   std::function<bool()> done;
   std::function<std::string()> seen = [&] { return DescribeLabel(c.name); };
-  double limit = Script::kDefaultTimeout;
   switch (c.kind) {
     case Kind::UntilScene:
       done = [&] { return _engine.GetScenes().ActiveName() == c.name; };
       seen = [&] { return "the active scene is '" + _engine.GetScenes().ActiveName() + "'"; };
-      limit = c.seconds;
       break;
     case Kind::UntilActive:
       done = [&] { return _engine.Tree().Find(c.name) != nullptr; };
       seen = [&] { return DescribePresence(c.name); };
-      limit = c.seconds;
       break;
     case Kind::UntilText:
       done = [&] {
@@ -193,8 +190,8 @@ ScriptRunner::Outcome ScriptRunner::Until(const Command& c) {
       };
       break;
   }
-  if (RunUntil(done, limit)) return {};
-  return Fail(ExitStatus::ExpectFailed, c, fmt::format("not so after {} s: {}", limit, seen()));
+  if (RunUntil(done, c.seconds)) return {};
+  return Fail(ExitStatus::ExpectFailed, c, fmt::format("not so after {} s: {}", c.seconds, seen()));
 }
 
 // --- commands that act ---
@@ -317,8 +314,9 @@ ScriptRunner::Outcome ScriptRunner::Print(const Command& c) {
   std::string value;
   if (c.kind == Kind::PrintPref) {
     auto text = _engine.GetStore().TextOf(c.name);
-    if (!text)
+    if (!text) {
       eng::Log::Warn("Script line {}: '{}' is not stored; printing an empty line", c.line, c.name);
+    }
     value = text.value_or("");
   } else {
     Outcome failure;

@@ -55,6 +55,7 @@ void Engine::Frame(double unscaledDt) {
   _tree.Scheduler().SetNow(_time.gameTime, _time.unscaledTime, _time.frameCount);
 
   _input.BeginFrame();
+  _pointer.Dispatch(_tree, _input, &_ads);
   _tree.RunStarts();
 
   _fixedAccumulator += _time.deltaTime;

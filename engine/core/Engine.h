@@ -20,6 +20,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/PointerDispatcher.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/services/Config.h"
 #include "engine/services/LocalAdNetwork.h"
@@ -72,6 +73,7 @@ class Engine {
   RenderBackend& GetRenderer() { return *_renderer; }
   TriggerWorld& GetTriggers() { return _triggers; }
   LocalAdNetwork& GetAds() { return _ads; }
+  PointerDispatcher& GetPointer() { return _pointer; }
 
   // Focus changes reported by the back end; forwarded to every behaviour.
   void SetFocus(bool focused);
@@ -89,6 +91,7 @@ class Engine {
   std::unique_ptr<RenderBackend> _renderer;
   TriggerWorld _triggers;
   LocalAdNetwork _ads;
+  PointerDispatcher _pointer;  // pointer input and typing to the widgets, in the input phase
   SceneManager _scenes;
   double _fixedAccumulator = 0;
   Engine* _previous = nullptr;

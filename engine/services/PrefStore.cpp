@@ -74,8 +74,9 @@ std::error_code MoveAside(const fs::path& file, const fs::path& aside) {
 
 // SQLite stores a NaN as NULL; read it back as NaN rather than 0.
 float ColumnFloat(sqlite3_stmt* st, int column) {
-  if (sqlite3_column_type(st, column) == SQLITE_NULL)
+  if (sqlite3_column_type(st, column) == SQLITE_NULL) {
     return std::numeric_limits<float>::quiet_NaN();
+  }
   return static_cast<float>(sqlite3_column_double(st, column));
 }
 
@@ -206,11 +207,10 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& folder, OpenResult* r
     // Damaged or not a database: keep it for inspection and start afresh.
     const fs::path aside = AsideName(file);
     ec = MoveAside(file, aside);
-    if (ec)
+    if (ec) {
       return fail("The saved data at " + file.string() +
-                  " is damaged and could not be "
-                  "moved aside: " +
-                  ec.message());
+                  " is damaged and could not be moved aside: " + ec.message());
+    }
     r.movedAside = aside;
     r.message = "The saved data at " + file.string() + " was damaged (" + why +
                 "); it was moved to " + aside.string() + " and a new store was started.";

@@ -14,7 +14,7 @@ namespace {
 
 struct HeroRow {
   const char* name;
-  std::array<int, 3> grades;  // hit points, attack, defence
+  std::array<int, 3> grades;    // hit points, attack, defence
   std::array<float, 3> skills;  // extra seconds, shields, rebirths
   const char* skillInfo;
   int buyCostHundreds;
@@ -39,7 +39,9 @@ constexpr int kHpGrade = 0;
 constexpr int kAttackGrade = 1;
 
 // The low 32 bits of a 64-bit result: 32-bit arithmetic that wraps instead of overflowing.
-int Wrap(std::int64_t value) { return static_cast<int>(static_cast<std::int32_t>(value)); }
+int Wrap(std::int64_t value) {
+  return static_cast<int>(static_cast<std::int32_t>(value));
+}
 
 const HeroRow* Hero(int id, const char* what) {
   if (id >= 0 && id < HeroStateMgr::kHeroCount) return &kHeroes[id];

@@ -25,14 +25,14 @@ class HeroStateMgr : public eng::Behaviour {
   void Awake() override;
   void OnDestroy() override;
 
-  static int HeroHp(int _rare, int _lv);  // hp grade x 100 + level
-  static int HeroPa(int _rare, int _lv);  // attack grade x 12 + level
-  static int HeroPd(int _rare, int _lv);  // attack grade x 2 + level (defence follows attack)
+  static int HeroHp(int _rare, int _lv);     // hp grade x 100 + level
+  static int HeroPa(int _rare, int _lv);     // attack grade x 12 + level
+  static int HeroPd(int _rare, int _lv);     // attack grade x 2 + level (defence follows attack)
   static int MonsterHp(int _rare, int _lv);  // stage x 10 + level x 4 + 100
   static int MonsterPa(int _rare, int _lv);  // stage x 2 + level + 10
   static int MonsterPd(int _rare, int _lv);  // (stage + level) / 2, truncated toward zero
-  static int HeroBuyCost(int _rare);                 // gold
-  static int HeroLevelUpCost(int _rare, int _lv);    // level x (id + 1) x 100 gold
+  static int HeroBuyCost(int _rare);         // gold
+  static int HeroLevelUpCost(int _rare, int _lv);  // level x (id + 1) x 100 gold
   // Ability of a kind: 0 extra answer seconds, 1 shields, 2 rebirths; 0 for other kinds.
   static float HeroSkill(int _rare, int kind);
   static std::string HeroSkillInfo(int _rare);

@@ -44,8 +44,12 @@ void InstallMgr::FirstDataCreat() {
 
 void InstallMgr::FirstRunStep(int step) {
   switch (step) {
-    case 1: WriteWordList(); break;
-    case 2: LockStages(); break;
+    case 1:
+      WriteWordList();
+      break;
+    case 2:
+      LockStages();
+      break;
     case 3:
       for (int k = 0; k < keys::kInfiniteDungeonCount; ++k) {
         WriteFirstRun(keys::InfiniteDungeonKey(k));
@@ -56,10 +60,16 @@ void InstallMgr::FirstRunStep(int step) {
         WriteFirstRun(keys::InfiniteDungeonScoreKey(k));
       }
       break;
-    case 5: ResetHeroes(); break;
-    case 6: OpenFirstStages(); break;
+    case 5:
+      ResetHeroes();
+      break;
+    case 6:
+      OpenFirstStages();
+      break;
     case 7:
-      for (int g = 0; g < keys::kStageGroupLockCount; ++g) WriteFirstRun(keys::StageGroupLockKey(g));
+      for (int g = 0; g < keys::kStageGroupLockCount; ++g) {
+        WriteFirstRun(keys::StageGroupLockKey(g));
+      }
       break;
     case 8:
       for (auto key : {keys::kMyGold, keys::kMyRuby, keys::kUserAp, keys::kUserApMax}) {
@@ -70,22 +80,36 @@ void InstallMgr::FirstRunStep(int step) {
       WriteFirstRun(keys::kLastPlayTime);
       WriteFirstRun(keys::kLastChargeTime);
       break;
-    case 10: Prefs::SetString(keys::kUserId, NewPlayerId()); break;
-    case 11: WriteFirstRun(keys::kRecDate); break;
-    case 12: ResetDailyAchievements(); break;
-    case 13: WriteFirstRun(keys::kInstall); break;
-    default: Log::Error("First run: there is no step {}", step);
+    case 10:
+      Prefs::SetString(keys::kUserId, NewPlayerId());
+      break;
+    case 11:
+      WriteFirstRun(keys::kRecDate);
+      break;
+    case 12:
+      ResetDailyAchievements();
+      break;
+    case 13:
+      WriteFirstRun(keys::kInstall);
+      break;
+    default:
+      Log::Error("First run: there is no step {}", step);
   }
 }
 
 void InstallMgr::WriteWordList() const {
   WriteFirstRun(keys::kWordDataVersion);
+  if (_defaultWordDataTxt.empty()) {
+    Log::Warn("First run: the boot scene carries no word list; \"WordData\" is stored empty");
+  }
   Prefs::SetString(keys::kWordData, _defaultWordDataTxt);
 }
 
 // Every stage key starts locked; the first stage of each group is opened in step 6.
 void InstallMgr::LockStages() {
-  for (int n = 0; n < keys::kStageKeyCount; ++n) Prefs::SetInt(keys::StageKey(n), keys::kStageLocked);
+  for (int n = 0; n < keys::kStageKeyCount; ++n) {
+    Prefs::SetInt(keys::StageKey(n), keys::kStageLocked);
+  }
 }
 
 // No hero is owned; then the first hero is given at its first-run level.

@@ -9,14 +9,30 @@
 
 namespace qm::keys {
 
-std::string StageKey(int stage) { return fmt::format("Stage_{}", stage); }
-std::string InfiniteDungeonKey(int k) { return fmt::format("Stage_10000{}", k); }
-std::string InfiniteDungeonScoreKey(int k) { return fmt::format("Stage_10000{}_Score", k); }
-std::string HeroKey(int hero) { return fmt::format("Hero_{}", hero); }
-std::string StageGroupLockKey(int group) { return fmt::format("StageGroupLock_{}", group); }
-std::string DailyAchieveKey(int i) { return fmt::format("DailyAchieve{}", i); }
-std::string PostKey(int id) { return fmt::format("Post_{}", id); }
-std::string GetClearRewardKey(int m) { return fmt::format("GetClearReward_{}", m); }
+std::string StageKey(int stage) {
+  return fmt::format("Stage_{}", stage);
+}
+std::string InfiniteDungeonKey(int k) {
+  return fmt::format("Stage_10000{}", k);
+}
+std::string InfiniteDungeonScoreKey(int k) {
+  return fmt::format("Stage_10000{}_Score", k);
+}
+std::string HeroKey(int hero) {
+  return fmt::format("Hero_{}", hero);
+}
+std::string StageGroupLockKey(int group) {
+  return fmt::format("StageGroupLock_{}", group);
+}
+std::string DailyAchieveKey(int i) {
+  return fmt::format("DailyAchieve{}", i);
+}
+std::string PostKey(int id) {
+  return fmt::format("Post_{}", id);
+}
+std::string GetClearRewardKey(int m) {
+  return fmt::format("GetClearReward_{}", m);
+}
 std::string DayKey(int year, int month, int day) {
   return fmt::format("{}_{}_{}", year, month, day);
 }
@@ -26,9 +42,12 @@ namespace {
 // The store's own reading of a missing key of a type.
 Value StoreDefault(Type type) {
   switch (type) {
-    case Type::Int: return 0;
-    case Type::Float: return 0.f;
-    case Type::String: return std::string();
+    case Type::Int:
+      return 0;
+    case Type::Float:
+      return 0.f;
+    case Type::String:
+      return std::string();
   }
   return 0;
 }
@@ -43,8 +62,8 @@ class TableBuilder {
  public:
   // A key written by the first-run creation (value unset: made at that moment).
   void FirstRun(std::string name, Type type, std::optional<Value> value, bool backedUp) {
-    _keys.push_back({std::move(name), type, Origin::FirstRun, std::move(value),
-                     StoreDefault(type), backedUp});
+    _keys.push_back(
+        {std::move(name), type, Origin::FirstRun, std::move(value), StoreDefault(type), backedUp});
   }
   void WhenAbsent(std::string name, Value value) {
     const Type type = TypeOf(value);
@@ -163,7 +182,9 @@ const std::vector<KeyPattern>& PatternKeys() {
   return patterns;
 }
 
-int ReadInt(std::string_view name) { return eng::Prefs::GetInt(name, WhenAbsentOf(name, 0)); }
+int ReadInt(std::string_view name) {
+  return eng::Prefs::GetInt(name, WhenAbsentOf(name, 0));
+}
 
 float ReadFloat(std::string_view name) {
   return eng::Prefs::GetFloat(name, WhenAbsentOf(name, 0.f));

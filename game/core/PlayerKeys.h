@@ -58,14 +58,14 @@ inline constexpr int kStageOpen = 0;     // stage state: open, not yet cleared
 inline constexpr int kHeroNotOwned = 0;  // hero level of a hero the player does not have
 
 // --- key name patterns; numbers are written in plain decimal ---
-std::string StageKey(int stage);                 // "Stage_7"
-std::string InfiniteDungeonKey(int k);           // "Stage_10000" + k: "Stage_100002"
-std::string InfiniteDungeonScoreKey(int k);      // "Stage_10000" + k + "_Score"
-std::string HeroKey(int hero);                   // "Hero_3"
-std::string StageGroupLockKey(int group);        // "StageGroupLock_1"
-std::string DailyAchieveKey(int i);              // "DailyAchieve4"
-std::string PostKey(int id);                     // "Post_17"
-std::string GetClearRewardKey(int m);            // "GetClearReward_2"
+std::string StageKey(int stage);                   // "Stage_7"
+std::string InfiniteDungeonKey(int k);             // "Stage_10000" + k: "Stage_100002"
+std::string InfiniteDungeonScoreKey(int k);        // "Stage_10000" + k + "_Score"
+std::string HeroKey(int hero);                     // "Hero_3"
+std::string StageGroupLockKey(int group);          // "StageGroupLock_1"
+std::string DailyAchieveKey(int i);                // "DailyAchieve4"
+std::string PostKey(int id);                       // "Post_17"
+std::string GetClearRewardKey(int m);              // "GetClearReward_2"
 std::string DayKey(int year, int month, int day);  // "2016_3_17"
 
 // Who writes a key first.

@@ -7,13 +7,18 @@ using namespace eng;
 
 namespace qm {
 
-void PreLoading::Start() { StartCoroutine(LoadScene()); }
+void PreLoading::Start() {
+  StartCoroutine(LoadScene());
+}
 
 Task PreLoading::LoadScene() {
   co_await Wait(_delayTime);
   async = Scenes::Load(_sceneName);
   if (!async) co_return;  // not a scene of the game; the scene manager has logged it
-  co_await WaitUntil([load = async] { return load->isDone; });
+  // A named awaiter: GCC 12 may destroy a capturing lambda written inside the co_await
+  // expression twice.
+  WaitUntil loaded([load = async] { return load->isDone; });
+  co_await loaded;
   Log::Info("Scene loaded: {}", _sceneName);
 }
 

@@ -51,21 +51,23 @@ void WordDataLoad::InputWordMaxInStage(int stage, int wordId) {
 }
 
 std::unique_ptr<WordListCheck> WordDataLoad::LoadWordList() const {
-  auto list = std::make_unique<WordListCheck>(_language, _lastTextIdNum,
-                                              WordListCheck::Strength::Reading);
+  auto list =
+      std::make_unique<WordListCheck>(_language, _lastTextIdNum, WordListCheck::Strength::Reading);
   if (list->Run(Prefs::GetString(keys::kWordData))) return list;
-  Log::Warn("Word database: the stored word list cannot be read ({}); the list shipped with "
-            "the game is read for this run",
-            list->Reason());
+  Log::Warn(
+      "Word database: the stored word list cannot be read ({}); the list shipped with "
+      "the game is read for this run",
+      list->Reason());
   const std::optional<std::string> shipped = Resources::LoadText(kShippedWordList);
   if (!shipped) {
     Log::Error("Word database: no word list to read; the database stays empty");
     return nullptr;
   }
   if (list->Run(*shipped)) return list;
-  Log::Error("Word database: the shipped word list cannot be read either ({}); the database "
-             "stays empty",
-             list->Reason());
+  Log::Error(
+      "Word database: the shipped word list cannot be read either ({}); the database "
+      "stays empty",
+      list->Reason());
   return nullptr;
 }
 

@@ -59,8 +59,8 @@ bool WordListCheck::CheckStructure(std::string_view text) {
   const pugi::xml_parse_result parsed =
       _doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
   if (!parsed) {
-    return Fail(fmt::format("not well-formed XML ({} at byte {})", parsed.description(),
-                            parsed.offset));
+    return Fail(
+        fmt::format("not well-formed XML ({} at byte {})", parsed.description(), parsed.offset));
   }
   int roots = 0;
   for (const pugi::xml_node& node : _doc.children()) {

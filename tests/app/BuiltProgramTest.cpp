@@ -59,6 +59,10 @@ TEST_F(BuiltProgram, RefusalsExitWith2AndWriteOnlyToStandardError) {
       {{"--headless", "--frame-dt"}, "--frame-dt needs a value"},
       {{"--headless", "--now", "2024-02-30T00:00:00"}, "--now needs a real local time"},
       {{"--headless", "--scene", "NoSuchScene"}, "there is no scene named 'NoSuchScene'"},
+      // The debug log goes to standard error too.
+      {{"--headless", "--config", folder.Write("extra.toml", "[extra]\nkey = 1\n").string(),
+        "--scene", "NoSuchScene"},
+       "unknown key 'extra.key'"},
       {{"--headless", "--script", folder.Write("bad.qms", "set pref A int 1\nfly away\n").string()},
        "bad.qms:2: unknown command 'fly'"},
   };

@@ -48,6 +48,7 @@ TEST(ScriptParse, ArgumentsAndTheRestOfTheLine) {
   EXPECT_EQ(c[7].seconds, -3600);
   EXPECT_EQ(c[8].count, 3);
   EXPECT_EQ(c[8].line, 12);
+  EXPECT_EQ(c[8].source, "expect count Item 3");  // as written, less its indent
 }
 
 TEST(ScriptParse, LeadingCommandsEndAtTheFirstThatRunsFrames) {

@@ -331,12 +331,8 @@ TEST_F(PrefStoreTest, AStoreHeldByAnotherIsRefusedAndLeftUntouched) {
   auto second = Open(Status::Failed);
   EXPECT_FALSE(_lastResult.message.empty());
   EXPECT_TRUE(Log::Contains(_lastResult.message));
-  size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(_folder)) {
-    (void)entry;
-    ++files;
-  }
-  EXPECT_EQ(files, before.size());
+  EXPECT_EQ(std::distance(fs::directory_iterator(_folder), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(before.size()));
   for (const auto& [file, bytes] : before) ExpectFileHolds(file, bytes);
 
   holder->SetInt("MyGold", 300);

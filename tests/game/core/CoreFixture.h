@@ -19,8 +19,7 @@ namespace qm::test {
 
 // A word element "<WORD_<id> English='...' Japanese='...' />".
 inline std::string WordElement(int id, const std::string& english, const std::string& studied) {
-  return "<WORD_" + std::to_string(id) + " English='" + english + "' Japanese='" + studied +
-         "' />";
+  return "<WORD_" + std::to_string(id) + " English='" + english + "' Japanese='" + studied + "' />";
 }
 
 // A word-list document whose word `id` reads "<tag>-en-<id>" and "<tag>-kr-<id>".

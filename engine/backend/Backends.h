@@ -1,0 +1,47 @@
+#pragma once
+// The real back ends, created by factories so that nothing above the engine sees SDL: a
+// window with its event pump, an offscreen renderer for headless screenshots, and the sound
+// card. Each logs one clear line and hands back what still works when the machine lacks
+// what it needs (no display, no sound device, no font).
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/render/RenderBackend.h"
+
+namespace eng {
+
+class Engine;
+
+// Reads the window's events into the engine: pointer presses and moves in UI units through
+// the letter-box, the back key (Escape and the Android back key) as Key::Escape, keys 1-4,
+// Return, Backspace and typed text; focus changes to Engine::SetFocus; closing the window to
+// Application::Quit.
+class WindowPump {
+ public:
+  virtual ~WindowPump() = default;
+  // Call once per frame, before the frame runs.
+  virtual void Pump(Engine& engine) = 0;
+};
+
+struct WindowBackend {
+  std::unique_ptr<RenderBackend> renderer;  // goes into EngineSetup::renderer
+  std::unique_ptr<WindowPump> pump;         // stays with the frame loop
+};
+
+// Opens a resizable window that letter-boxes the portrait UI space, sized to fit the
+// desktop; it draws every frame, honours Application::VSyncCount() and measures text with
+// its fonts. nullopt, with the reason logged, when no window can be opened.
+std::optional<WindowBackend> MakeWindow(const std::string& title);
+
+// Draws on a 720 x 1280 image with SDL's software renderer; needs no display. With
+// drawEveryFrame false it draws only when a screenshot is asked for (headless runs stay
+// fast); with true it draws each presented frame.
+std::unique_ptr<RenderBackend> MakeOffscreenRenderer(bool drawEveryFrame);
+
+// Plays through the sound card; the null back end, with one log line, when no sound device
+// opens.
+std::unique_ptr<AudioBackend> MakeSdlAudio();
+
+}  // namespace eng

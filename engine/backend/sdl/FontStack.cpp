@@ -1,0 +1,251 @@
+#include "engine/backend/sdl/FontStack.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/backend/sdl/SurfaceBlend.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Utf8.h"
+
+namespace eng {
+namespace {
+
+constexpr const char* kPrimaryFamily = "Noto Sans CJK KR";
+constexpr const char* kSecondFamily = "DejaVu Sans";
+// A size at which to ask a face which characters it has (the answer does not depend on it).
+constexpr int kProbeSize = 16;
+
+struct Match {
+  std::string file;
+  int index = 0;
+  std::string family;
+};
+
+// What fontconfig picks for a pattern such as "Noto Sans CJK KR:bold".
+std::optional<Match> FontconfigMatch(const std::string& pattern) {
+  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  if (!wanted) return std::nullopt;
+  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcDefaultSubstitute(wanted);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(nullptr, wanted, &result);
+  FcPatternDestroy(wanted);
+  if (!found) return std::nullopt;
+  Match match;
+  FcChar8* file = nullptr;
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+    match.file = reinterpret_cast<const char*>(file);
+  }
+  if (FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch) {
+    match.family = reinterpret_cast<const char*>(family);
+  }
+  FcPatternGetInteger(found, FC_INDEX, 0, &match.index);
+  FcPatternDestroy(found);
+  if (match.file.empty()) return std::nullopt;
+  return match;
+}
+
+// Characters that take no glyph of their own.
+bool Invisible(char32_t c) {
+  return c < 0x20 || c == 0x7f || c == 0xfeff || (c >= 0x200b && c <= 0x200d);
+}
+
+}  // namespace
+
+FontStack::FontStack() {
+  if (TTF_Init() != 0) {
+    Log::Error("Text cannot be drawn: SDL_ttf did not start ({})", TTF_GetError());
+    return;
+  }
+  _ttfReady = true;
+  FindFaces();
+}
+
+FontStack::~FontStack() {
+  for (auto& [key, open] : _fonts) TTF_CloseFont(open.font);
+  if (_ttfReady) TTF_Quit();
+}
+
+void FontStack::FindFaces() {
+  const char* families[] = {kPrimaryFamily, kSecondFamily};
+  for (int face = kPrimary; face <= kSecond; ++face) {
+    const std::string family = families[face];
+    auto regular = FontconfigMatch(family);
+    if (!regular || regular->family.find(family) == std::string::npos) {
+      Log::Warn("Font '{}' not found ({}): {}", family,
+                face == kPrimary ? "package fonts-noto-cjk" : "package fonts-dejavu-core",
+                face == kPrimary ? "Hangul and some Latin letters may be left out"
+                                 : "characters the first font lacks are left out");
+      continue;
+    }
+    _faces[face].file = regular->file;
+    _faces[face].index = regular->index;
+    if (auto bold = FontconfigMatch(family + ":bold"); bold && bold->file != regular->file) {
+      _faces[face].boldFile = bold->file;
+      _faces[face].boldIndex = bold->index;
+    }
+    Log::Info("Font {}: {} (face {})", face == kPrimary ? "for text" : "for missing characters",
+              regular->file, regular->index);
+  }
+}
+
+bool FontStack::Usable() const {
+  return _ttfReady && (!_faces[kPrimary].file.empty() || !_faces[kSecond].file.empty());
+}
+
+TTF_Font* FontStack::Font(int face, bool bold, int pixelSize, int outline) const {
+  const Face& f = _faces[face];
+  if (!_ttfReady || f.file.empty() || pixelSize < 1) return nullptr;
+  const auto key = std::make_tuple(face, bold, pixelSize, outline);
+  if (auto it = _fonts.find(key); it != _fonts.end()) {
+    it->second.lastUse = ++_uses;
+    return it->second.font;
+  }
+  if (_fonts.size() >= kMaxOpenFonts) {
+    auto oldest = std::min_element(_fonts.begin(), _fonts.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    TTF_CloseFont(oldest->second.font);
+    _fonts.erase(oldest);
+  }
+  const bool realBold = bold && !f.boldFile.empty();
+  TTF_Font* font = TTF_OpenFontIndex(realBold ? f.boldFile.c_str() : f.file.c_str(), pixelSize,
+                                     realBold ? f.boldIndex : f.index);
+  if (!font) {
+    Log::Error("Font {} cannot be opened: {}", realBold ? f.boldFile : f.file, TTF_GetError());
+    return nullptr;
+  }
+  if (bold && !realBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+  if (outline > 0) TTF_SetFontOutline(font, outline);
+  _fonts[key] = {font, ++_uses};
+  return font;
+}
+
+int FontStack::FaceFor(char32_t c) const {
+  if (auto it = _faceOf.find(c); it != _faceOf.end()) return it->second;
+  int chosen = -1;
+  for (int face = kPrimary; face <= kSecond && chosen < 0; ++face) {
+    TTF_Font* font = Font(face, false, kProbeSize, 0);
+    if (font && TTF_GlyphIsProvided32(font, c)) chosen = face;
+  }
+  if (chosen < 0) Log::Warn("No font has the character U+{:04X}: it is left out", unsigned(c));
+  _faceOf[c] = chosen;
+  return chosen;
+}
+
+std::vector<FontStack::Line> FontStack::Split(const std::vector<Label::Run>& runs) const {
+  std::vector<Line> lines(1);
+  for (const Label::Run& run : runs) {
+    const SDL_Color color{static_cast<Uint8>(std::lround(std::clamp(run.color.r, 0.f, 1.f) * 255)),
+                          static_cast<Uint8>(std::lround(std::clamp(run.color.g, 0.f, 1.f) * 255)),
+                          static_cast<Uint8>(std::lround(std::clamp(run.color.b, 0.f, 1.f) * 255)),
+                          255};
+    const std::string_view text = run.text;
+    for (size_t pos = 0; pos < text.size();) {
+      const utf8::CodePoint cp = utf8::DecodeAt(text, pos);
+      if (cp.value == '\n') {
+        lines.emplace_back();
+      } else if (!Invisible(cp.value)) {
+        const int face = FaceFor(cp.value);
+        Line& line = lines.back();
+        if (face >= 0) {
+          const bool same = !line.empty() && line.back().face == face &&
+                            line.back().color.r == color.r && line.back().color.g == color.g &&
+                            line.back().color.b == color.b;
+          if (!same) line.push_back({{}, face, color});
+          line.back().text.append(text.substr(pos, cp.length));
+        }
+      }
+      pos += cp.length;
+    }
+  }
+  return lines;
+}
+
+int FontStack::PieceWidth(const Piece& piece, bool bold, int pixelSize) const {
+  TTF_Font* font = Font(piece.face, bold, pixelSize, 0);
+  int w = 0, h = 0;
+  if (!font || TTF_SizeUTF8(font, piece.text.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+float FontStack::Width(std::string_view plainLine, int fontSize, bool bold) const {
+  if (!Usable() || fontSize < 1) return 0;
+  const std::vector<Line> lines = Split({{std::string(plainLine), Color{}}});
+  int widest = 0;
+  for (const Line& line : lines) {
+    int w = 0;
+    for (const Piece& piece : line) w += PieceWidth(piece, bold, fontSize);
+    widest = std::max(widest, w);
+  }
+  return static_cast<float>(widest);
+}
+
+FontStack::Block FontStack::Render(const std::vector<Label::Run>& runs, const Style& style) const {
+  Block block;
+  TTF_Font* primary = Font(kPrimary, style.bold, style.pixelSize, 0);
+  if (!primary) primary = Font(kSecond, style.bold, style.pixelSize, 0);
+  if (!primary) return block;
+  const int px = style.pixelSize;
+  const int outline = style.effect == Label::Effect::Outline ? std::max(1, px / 12) : 0;
+  const int shadow = style.effect == Label::Effect::Shadow ? std::max(1, px / 16) : 0;
+  block.padding = std::max(outline, shadow);
+  block.lineHeight = std::max(1, static_cast<int>(std::lround(px * style.lineSpacing)));
+
+  const std::vector<Line> lines = Split(runs);
+  std::vector<int> widths;
+  for (const Line& line : lines) {
+    int w = 0;
+    for (const Piece& piece : line) w += PieceWidth(piece, style.bold, px);
+    widths.push_back(w);
+  }
+  const int widest = *std::max_element(widths.begin(), widths.end());
+  block.lastLineWidth = widths.back();
+  if (widest == 0) return block;
+
+  const int height = static_cast<int>(lines.size() - 1) * block.lineHeight + TTF_FontHeight(primary);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widest + 2 * block.padding,
+                                                        height + 2 * block.padding, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return block;
+  SDL_FillRect(surface, nullptr, 0);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int spare = widest - widths[i];
+    const int x = block.padding + (style.align == Label::Align::Left     ? 0
+                                   : style.align == Label::Align::Right ? spare
+                                                                        : spare / 2);
+    const int y = block.padding + static_cast<int>(i) * block.lineHeight;
+    if (outline > 0) DrawLine(surface, lines[i], x, y, style, &style.effectColor, outline);
+    if (shadow > 0) DrawLine(surface, lines[i], x + shadow, y + shadow, style, &style.effectColor, 0);
+    DrawLine(surface, lines[i], x, y, style, nullptr, 0);
+  }
+  block.surface = surface;
+  return block;
+}
+
+void FontStack::DrawLine(SDL_Surface* target, const Line& line, int x, int y, const Style& style,
+                         const SDL_Color* only, int outline) const {
+  TTF_Font* primary = Font(kPrimary, style.bold, style.pixelSize, 0);
+  const int baseline = primary ? TTF_FontAscent(primary) : 0;
+  for (const Piece& piece : line) {
+    TTF_Font* font = Font(piece.face, style.bold, style.pixelSize, outline);
+    if (!font) continue;
+    SDL_Color color = only ? *only : piece.color;
+    const Uint8 alpha = color.a;
+    color.a = 255;
+    if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.text.c_str(), color)) {
+      const int rise = primary ? baseline - TTF_FontAscent(Font(piece.face, style.bold,
+                                                                style.pixelSize, 0))
+                               : 0;
+      BlendOver(glyphs, target, x - outline, y + rise - outline, alpha / 255.f);
+      SDL_FreeSurface(glyphs);
+    }
+    x += PieceWidth(piece, style.bold, style.pixelSize);
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+#pragma once
+// What the drawing walk produces: commands in UI units (720 x 1280, origin at the screen
+// centre, y up) and the regions that take pointer input. Each command carries the rectangle
+// of its object in the object's own units and the transform that places it on screen, so
+// rotation and scale reach the back end unchanged.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+
+namespace eng {
+
+class SceneObject;
+
+// A rectangle in an object's own units, placed on screen by a transform.
+struct PlacedRect {
+  Affine2 transform;  // object units -> UI units (world matrix with animator offsets)
+  Vec3 min, max;      // corners of the rectangle in object units
+
+  Vec3 Centre() const { return transform.Apply(Vec3::Lerp(min, max, 0.5f)); }
+  // The axis-aligned bounds of the placed rectangle in UI units.
+  void ScreenBounds(Vec3& lo, Vec3& hi) const;
+  bool Contains(Vec3 uiPoint) const;
+  // Rotation of the placed rectangle, degrees counter-clockwise.
+  float Angle() const;
+};
+
+struct DrawCommand {
+  enum class Kind {
+    Sprite,  // a named image (or, when missing, a rounded rectangle) tinted by `color`
+    Text,    // a block of text laid out in the rectangle
+    Fill,    // a plain rectangle in `color` (carets, ad banners)
+  };
+
+  Kind kind = Kind::Fill;
+  const SceneObject* object = nullptr;  // what it was drawn for; null for ad banners
+  PlacedRect rect;
+  Color color;     // tint, text colour or fill, with the alphas above it applied
+  float flash = 0; // 0..1: how much to whiten (an animator's hit flash)
+
+  // --- sprites ---
+  std::string sprite;
+  float fillAmount = 1;
+  Sprite::Fill fill = Sprite::Fill::Horizontal;
+
+  // --- text ---
+  std::string text;     // with colour markup when `markup` is set
+  bool markup = true;
+  int fontSize = 32;    // in UI units, before the transform's scale
+  Label::Align align = Label::Align::Center;
+  Label::Effect effect = Label::Effect::None;
+  Color effectColor{0, 0, 0, 1};
+  bool bold = false;
+  float lineSpacing = 1.2f;
+  bool caret = false;   // a caret after the text (a selected input)
+
+  // The text split into runs of one colour; one run of `color` when markup is off.
+  std::vector<Label::Run> Runs() const;
+};
+
+// A region that takes pointer input (a button or input: `control`) or covers what is drawn
+// below it (an opaque sprite, an ad banner).
+struct HitRegion {
+  const SceneObject* object = nullptr;  // null for ad banners
+  PlacedRect rect;
+  bool control = false;
+};
+
+}  // namespace eng

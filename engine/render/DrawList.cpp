@@ -1,0 +1,308 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/SceneTree.h"
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/ui/TextInput.h"
+#include "engine/ui/Utf8.h"
+
+namespace eng {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// How a disabled button's sprite is greyed: its luminance, darkened.
+constexpr float kDisabledShade = 0.75f;
+// Text inputs: inner margin, text colours, and the largest font that fits their height.
+constexpr float kInputPadding = 14;
+constexpr Color kInputText{0.08f, 0.08f, 0.1f, 1};
+constexpr Color kInputPlaceholder{0.45f, 0.45f, 0.5f, 1};
+constexpr float kInputFontOfHeight = 0.55f;
+constexpr int kInputMaxFont = 34;
+constexpr const char* kPasswordDot = "\xE2\x97\x8F";  // U+25CF BLACK CIRCLE
+// Ad banners, in UI units (two units per density-independent pixel of a phone).
+constexpr float kFullBannerHeight = 100;
+constexpr float kRectangleWidth = 600, kRectangleHeight = 500;
+constexpr Color kBannerColor{0.16f, 0.17f, 0.2f, 1};
+constexpr Color kBannerText{0.75f, 0.76f, 0.8f, 1};
+
+const Animator* ActiveAnimator(const SceneObject& obj) {
+  const auto* anim = obj.GetComponent<Animator>();
+  return anim && anim->Enabled() ? anim : nullptr;
+}
+
+Affine2 LocalWithAnimator(const SceneObject& obj, const Animator* anim) {
+  if (!anim) return obj.LocalMatrix();
+  const Vec3 s = obj.LocalScale();
+  return Affine2::Compose(obj.LocalPosition() + anim->_offset, obj.EulerAngles().z + anim->_angle,
+                          {s.x * anim->_scale.x, s.y * anim->_scale.y, s.z});
+}
+
+PlacedRect Place(const Affine2& transform, const LayoutRect& rect) {
+  const Vec3 min{-rect._pivot.x * rect._width, -rect._pivot.y * rect._height};
+  return {transform, min, {min.x + rect._width, min.y + rect._height}};
+}
+
+bool TouchesScreen(const PlacedRect& rect) {
+  Vec3 lo, hi;
+  rect.ScreenBounds(lo, hi);
+  return hi.x >= -DrawList::kHalfWidth && lo.x <= DrawList::kHalfWidth &&
+         hi.y >= -DrawList::kHalfHeight && lo.y <= DrawList::kHalfHeight;
+}
+
+Color Greyed(Color c) {
+  const float l = (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) * kDisabledShade;
+  return {l, l, l, c.a};
+}
+
+Color ButtonTint(const SceneObject& obj, Color c) {
+  const auto* button = obj.GetComponent<Button>();
+  if (!button) return c;
+  if (!button->IsInteractive()) return Greyed(c);
+  if (!button->IsPressed()) return c;
+  const Color& t = button->_pressedTint;
+  return {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+}
+
+Color Faded(Color c, float alpha) {
+  c.a *= alpha;
+  return c;
+}
+
+std::string Dots(size_t count) {
+  std::string dots;
+  for (size_t i = 0; i < count; ++i) dots += kPasswordDot;
+  return dots;
+}
+
+const SceneObject* ControlOf(const SceneObject* obj) {
+  for (const SceneObject* o = obj; o; o = o->Parent()) {
+    if (o->GetComponent<Button>() || o->GetComponent<TextInput>()) return o;
+  }
+  return nullptr;
+}
+
+bool Related(const SceneObject* a, const SceneObject* b) {
+  return a == b || a->IsDescendantOf(b) || b->IsDescendantOf(a);
+}
+
+}  // namespace
+
+// --- placed rectangles ---
+
+void PlacedRect::ScreenBounds(Vec3& lo, Vec3& hi) const {
+  const Vec3 corners[] = {min, {max.x, min.y}, {min.x, max.y}, max};
+  lo = hi = transform.Apply(corners[0]);
+  for (const Vec3& c : corners) {
+    const Vec3 p = transform.Apply(c);
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+}
+
+bool PlacedRect::Contains(Vec3 uiPoint) const {
+  const float det = transform.a * transform.d - transform.b * transform.c;
+  if (std::fabs(det) < 1e-12f) return false;  // scaled to nothing: covers no point
+  const Vec3 p = transform.InverseApply(uiPoint);
+  return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+}
+
+float PlacedRect::Angle() const {
+  return std::atan2(transform.b, transform.a) * 180.f / kPi;
+}
+
+std::vector<Label::Run> DrawCommand::Runs() const {
+  if (markup) return Label::ParseMarkup(text, color);
+  return {{text, color}};
+}
+
+// --- the walk ---
+
+void DrawList::Build(const SceneTree& tree, const LocalAdNetwork* ads) {
+  _commands.clear();
+  _regions.clear();
+  const Inherited top;
+  for (const auto& root : tree.SceneRoots()) Visit(*root, top);
+  for (const auto& root : tree.PersistentRoots()) Visit(*root, top);
+  if (ads) AddBanners(*ads);
+}
+
+void DrawList::Visit(const SceneObject& obj, const Inherited& parent) {
+  if (!obj.ActiveInHierarchy()) return;
+  const Animator* anim = ActiveAnimator(obj);
+  Inherited here{parent.transform * LocalWithAnimator(obj, anim), parent.alpha, parent.flash};
+  if (anim) {
+    here.alpha *= anim->_alpha;
+    here.flash = std::max(here.flash, anim->_flash);
+  }
+  if (const auto* layout = obj.GetComponent<LayoutRect>()) {
+    here.alpha *= layout->_alpha;
+    const PlacedRect rect = Place(here.transform, *layout);
+    if (TouchesScreen(rect)) {
+      const size_t regionsBefore = _regions.size();
+      AddSprite(obj, rect, here);
+      AddLabel(obj, rect, here);
+      AddInput(obj, rect, here);
+      if (obj.GetComponent<Button>() || obj.GetComponent<TextInput>()) {
+        _regions.resize(regionsBefore);  // a control's own sprite is the control
+        _regions.push_back({&obj, rect, true});
+      }
+    }
+  }
+  for (size_t i = 0; i < obj.ChildCount(); ++i) Visit(*obj.Child(i), here);
+}
+
+void DrawList::AddSprite(const SceneObject& obj, const PlacedRect& rect, const Inherited& here) {
+  const auto* sprite = obj.GetComponent<Sprite>();
+  if (!sprite || !sprite->Enabled()) return;
+  DrawCommand& c = _commands.emplace_back();
+  c.kind = DrawCommand::Kind::Sprite;
+  c.object = &obj;
+  c.rect = rect;
+  c.color = Faded(ButtonTint(obj, sprite->_color), here.alpha);
+  c.flash = here.flash;
+  c.sprite = sprite->_spriteName;
+  c.fillAmount = std::clamp(sprite->_fillAmount, 0.0f, 1.0f);
+  c.fill = sprite->_fill;
+  if (c.color.a > kCoverAlpha) _regions.push_back({&obj, rect, false});
+}
+
+void DrawList::AddLabel(const SceneObject& obj, const PlacedRect& rect, const Inherited& here) {
+  const auto* label = obj.GetComponent<Label>();
+  if (!label || !label->Enabled() || label->_text.empty()) return;
+  DrawCommand& c = _commands.emplace_back();
+  c.kind = DrawCommand::Kind::Text;
+  c.object = &obj;
+  c.rect = rect;
+  c.color = Faded(label->_color, here.alpha);
+  c.flash = here.flash;
+  c.text = label->_text;
+  c.fontSize = label->_fontSize;
+  c.align = label->_align;
+  c.effect = label->_effect;
+  c.effectColor = Faded(label->_effectColor, here.alpha);
+  c.bold = label->_bold;
+  c.lineSpacing = label->_lineSpacing;
+}
+
+void DrawList::AddInput(const SceneObject& obj, const PlacedRect& rect, const Inherited& here) {
+  const auto* input = obj.GetComponent<TextInput>();
+  if (!input || !input->Enabled()) return;
+  const bool empty = input->_value.empty();
+  if (empty && input->_placeholder.empty() && !input->_selected) return;
+  DrawCommand& c = _commands.emplace_back();
+  c.kind = DrawCommand::Kind::Text;
+  c.object = &obj;
+  c.rect = rect;
+  c.rect.min.x += std::min(kInputPadding, (rect.max.x - rect.min.x) / 4);
+  c.rect.max.x -= std::min(kInputPadding, (rect.max.x - rect.min.x) / 4);
+  c.color = Faded(empty ? kInputPlaceholder : kInputText, here.alpha);
+  c.text = empty             ? input->_placeholder
+           : input->_isPassword ? Dots(utf8::Count(input->_value))
+                                : input->_value;
+  c.markup = false;
+  c.fontSize = std::clamp(static_cast<int>((rect.max.y - rect.min.y) * kInputFontOfHeight), 1,
+                          kInputMaxFont);
+  c.align = Label::Align::Left;
+  c.caret = input->_selected;
+  if (c.caret && empty) c.text.clear();  // the caret stands where typing begins
+}
+
+void DrawList::AddBanners(const LocalAdNetwork& ads) {
+  for (const auto& [id, banner] : ads.Banners()) {
+    if (!banner.loaded || !banner.shown) continue;
+    const bool full = banner.size == LocalAdNetwork::BannerSize::AdaptiveFullWidth;
+    const float w = full ? kWidth : kRectangleWidth;
+    const float h = full ? kFullBannerHeight : kRectangleHeight;
+    const bool top = banner.position == LocalAdNetwork::BannerPosition::Top;
+    Affine2 at;
+    at.ty = top ? kHalfHeight - h / 2 : -kHalfHeight + h / 2;
+    const PlacedRect rect{at, {-w / 2, -h / 2}, {w / 2, h / 2}};
+    DrawCommand& strip = _commands.emplace_back();
+    strip.kind = DrawCommand::Kind::Fill;
+    strip.rect = rect;
+    strip.color = kBannerColor;
+    DrawCommand& text = _commands.emplace_back();
+    text.kind = DrawCommand::Kind::Text;
+    text.rect = rect;
+    text.color = kBannerText;
+    text.text = "Advertisement";
+    text.markup = false;
+    text.fontSize = 28;
+    _regions.push_back({nullptr, rect, false});
+  }
+}
+
+// --- hit testing ---
+
+const HitRegion* DrawList::TopmostAt(Vec3 uiPoint) const {
+  const HitRegion* firstCover = nullptr;
+  bool coversAreParts = true;  // every cover so far belongs to the control found next
+  std::vector<const HitRegion*> covers;
+  for (auto it = _regions.rbegin(); it != _regions.rend(); ++it) {
+    if (!it->rect.Contains(uiPoint)) continue;
+    if (!it->control) {
+      if (!firstCover) firstCover = &*it;
+      covers.push_back(&*it);
+      continue;
+    }
+    for (const HitRegion* cover : covers) {
+      coversAreParts = coversAreParts && cover->object && cover->object->IsDescendantOf(it->object);
+    }
+    return coversAreParts ? &*it : firstCover;
+  }
+  return firstCover;
+}
+
+SceneObject* DrawList::HitTest(Vec3 uiPoint) const {
+  if (!OnScreen(uiPoint)) return nullptr;
+  const HitRegion* top = TopmostAt(uiPoint);
+  // The walk only reads the tree; the caller holds it mutable, so handing back a mutable
+  // object is sound.
+  return top && top->control ? const_cast<SceneObject*>(top->object) : nullptr;
+}
+
+std::optional<std::string> DrawList::CoverAt(const SceneObject* obj, Vec3 uiPoint) const {
+  const SceneObject* control = ControlOf(obj);
+  const HitRegion* top = OnScreen(uiPoint) ? TopmostAt(uiPoint) : nullptr;
+  if (!top) {
+    if (!control) return std::nullopt;
+    return "nothing that takes a touch (is '" + control->Name() + "' drawn?)";
+  }
+  if (!top->object) return "an ad banner";
+  if (control ? top->object == control : Related(top->object, obj)) return std::nullopt;
+  return "'" + top->object->Name() + "'";
+}
+
+// --- free functions ---
+
+Affine2 DrawnLocalMatrix(const SceneObject& obj) {
+  return LocalWithAnimator(obj, ActiveAnimator(obj));
+}
+
+SceneObject* HitTest(const SceneTree& tree, Vec3 uiPoint) {
+  DrawList list;
+  Engine* engine = Engine::CurrentOrNull();
+  list.Build(tree, engine ? &engine->GetAds() : nullptr);
+  return list.HitTest(uiPoint);
+}
+
+std::optional<Vec3> OnScreenCentre(const SceneObject* obj) {
+  if (!obj || !obj->ActiveInHierarchy()) return std::nullopt;
+  Affine2 drawn = DrawnLocalMatrix(*obj);
+  for (const SceneObject* p = obj->Parent(); p; p = p->Parent()) {
+    drawn = DrawnLocalMatrix(*p) * drawn;
+  }
+  Vec3 centre = drawn.Apply({});
+  if (const auto* layout = obj->GetComponent<LayoutRect>()) centre = Place(drawn, *layout).Centre();
+  if (!DrawList::OnScreen(centre)) return std::nullopt;
+  return centre;
+}
+
+}  // namespace eng

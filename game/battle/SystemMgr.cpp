@@ -1,0 +1,361 @@
+// Battle set-up, start sequence, pause and resume, back key, warning box and quitting.
+#include "game/battle/SystemMgr.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
+#include "engine/core/Input.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Time.h"
+#include "engine/services/NumberFormat.h"
+#include "engine/services/PrefStore.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "game/battle/HeroStateMgr.h"
+#include "game/battle/Timer_SendMessage.h"
+#include "game/battle/UiGauge.h"
+#include "game/core/PlayerKeys.h"
+#include "game/core/PreLoading.h"
+#include "game/core/StageNumbering.h"
+#include "game/core/WordDataLoad.h"
+#include "game/events/SoundDataAssetLink.h"
+#include "game/lobby/AdMobManager.h"
+#include "game/util/ObjectLink.h"
+#include "game/util/SystemStateMgr.h"
+
+namespace qm {
+using namespace eng;
+
+SystemMgr* SystemMgr::_systemMgr = nullptr;
+
+namespace {
+SceneObject* FindNamed(const std::string& name) {
+  SceneObject* o = Engine::Current().Tree().Find(name);
+  if (!o) Log::Error("Battle: scene object '{}' not found", name);
+  return o;
+}
+
+CompRef<Label> LabelNamed(const std::string& name) {
+  SceneObject* o = FindNamed(name);
+  return o ? o->GetComponent<Label>() : nullptr;
+}
+
+void SetText(const CompRef<Label>& label, std::string text) {
+  if (auto* l = label.Get()) l->SetText(std::move(text));
+}
+
+ObjRef LinkElement(SceneObject* linkObj, size_t i) {
+  auto* link = linkObj ? linkObj->GetComponent<ObjectLink>() : nullptr;
+  return link ? link->At(static_cast<int>(i)) : nullptr;
+}
+}  // namespace
+
+SystemMgr::SystemMgr() {
+  Handle("GetAnswer", &SystemMgr::GetAnswer);
+  Handle("SelectBnIdGet", &SystemMgr::SelectBnIdGet);
+  Handle("TimeOver", &SystemMgr::TimeOver);
+  Handle("EffectSoundPlay", &SystemMgr::EffectSoundPlay);
+  Handle("SeeAdsAndDoubleGold", &SystemMgr::SeeAdsAndDoubleGold);
+  Handle("GamePause", &SystemMgr::GamePause);
+  Handle("GameReGo", &SystemMgr::GameReGo);
+  Handle("GameQuit", &SystemMgr::GameQuit);
+  Handle("SpendRubyAndRebirth", &SystemMgr::SpendRubyAndRebirth);
+  Handle("CallSeeAdsAndRebirth", &SystemMgr::CallSeeAdsAndRebirth);
+  Handle("GiveUpGame", &SystemMgr::GiveUpGame);
+  Handle("CallSeeAdsAndDoubleGold", &SystemMgr::CallSeeAdsAndDoubleGold);
+  Handle("GoNextScene", &SystemMgr::GoNextScene);
+  Handle("StartNextScene", &SystemMgr::StartNextScene);
+  Handle("GoRetryScene", &SystemMgr::GoRetryScene);
+  Handle("GoIntroScene", &SystemMgr::GoIntroScene);
+}
+
+void SystemMgr::OnDestroy() {
+  if (_systemMgr == this) _systemMgr = nullptr;
+}
+
+// --- set-up bindings (at creation) ---
+
+void SystemMgr::Awake() {
+  _systemMgr = this;
+  Bind();
+  if (!ReadStageAndHero()) {
+    _inputRejected = true;
+    return;
+  }
+  BuildFighters();
+  _stageRewardGold = 0;
+  _audio = Object()->GetComponent<AudioSource>();
+  if (SceneObject* voice = FindNamed("VoiceAudio")) {
+    _voiceAudio = voice->GetComponent<AudioSource>();
+    if (auto* a = _voiceAudio.Get()) a->_pitch = 0.9f;
+  }
+  Application::SetVSyncCount(0);
+  Application::SetTargetFrameRate(30);
+}
+
+void SystemMgr::Bind() {
+  _labelScore = LabelNamed("Label_Score");
+  _labelJudgment = LabelNamed("Label_Judgment");
+  _labelQuestion = LabelNamed("Label_Question");
+  _labelRewardGold = LabelNamed("Label_GoldReward");
+  _labelRewardRuby = LabelNamed("Label_RubyReward");
+  if (auto* l = _labelRewardRuby.Get()) l->Object()->SetActive(false);
+  _labelPronunciationWord = LabelNamed("Label_PronunciationWord");
+  SetText(_labelPronunciationWord, "");
+  _labelQuestionResult = LabelNamed("Label_QuestionResult");
+  _labelLvUpInfo = LabelNamed("Label_LvUpInfo");
+  _labelAbilityInfo = LabelNamed("Label_AbilityInfo");
+  _warningMessageBox = FindNamed("WarningMessage");
+  _labelWarningMessage = LabelNamed("LabelWarningMessage");
+  _fxNewRecord = FindNamed("Label_FxNewRecord");
+  if (auto* o = _fxNewRecord.Get()) o->SetActive(false);
+  _fxWin = FindNamed("Label_Win");
+  if (auto* o = _fxWin.Get()) o->SetActive(false);
+  _answerTimer = FindNamed("Gauge_AnswerTimer");
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i);
+    _answerBn[i] = FindNamed("Bn_Ex" + n);
+    if (auto* b = _answerBn[i].Get()) _answerBnPostion[i] = b->LocalPosition();
+    _labelAnswerBn[i] = LabelNamed("Label_Ex" + n);
+    SetText(_labelAnswerBn[i], "");
+  }
+  if (SceneObject* g = FindNamed("Gauge_HpHero")) _gaugeHpHero = g->GetComponent<UiGauge>();
+  if (SceneObject* g = FindNamed("Gauge_HpMonster")) _gaugeHpMonster = g->GetComponent<UiGauge>();
+  _fxObjLink = FindNamed("FxObjLink");
+  ObjRef* fx[] = {&_fxDamageCountL, &_fxDamageCountR,      &_fxClear,           &_fxGameOver,
+                  &_fxCritical,     &_fxCriDamageCountR,   &_fxDamageCountShield, &_fxRebirth};
+  for (size_t i = 0; i < std::size(fx); ++i) *fx[i] = LinkElement(_fxObjLink.Get(), i);
+  _animatorLink = FindNamed("AnimatorLink");
+  for (int i = 0; i < 2; ++i) {
+    ObjRef box = LinkElement(_animatorLink.Get(), i);
+    Animator* ani = box ? box->GetComponent<Animator>() : nullptr;
+    (i == 0 ? _heroBoxAni : _monsterBoxAni) = ani;
+  }
+  _panelGameResult = FindNamed("Panel_Result");
+  _panelGamePreResult = FindNamed("Panel_PreResult");
+  if (SceneObject* pic = FindNamed("HeroPic")) _heroPic = pic->GetComponent<Sprite>();
+  _labelHeroName = LabelNamed("Label_Top_HeroInfo");
+  _labelMonsterName = LabelNamed("Label_Top_MonsterInfo");
+}
+
+// Stored keys can hold anything (a restore writes what its document says): refuse what the
+// battle would index with before it is used.
+bool SystemMgr::ReadStageAndHero() {
+  _stageNum = Prefs::GetInt(keys::kSelectStageNum);
+  _stageClear = Prefs::GetInt(keys::StageKey(_stageNum));
+  _heroId = Prefs::GetInt(keys::kSelectHero);
+  _heroLv = Prefs::GetInt(keys::HeroKey(_heroId));
+  _isInfiniteDungeon =
+      SystemStateMgr::_systemStateMgr && SystemStateMgr::_systemStateMgr->_isInfiniteDungeon;
+  if (_heroId < 0 || _heroId > 8) {
+    Log::Error("Battle refused: stored hero id {} is not a hero", _heroId);
+    return false;
+  }
+  const bool ordinary = stages::IsOrdinaryStage(_stageNum);
+  const bool infinite = stages::IsInfiniteDungeon(_stageNum);
+  if (!ordinary && !infinite) {
+    Log::Error("Battle refused: stored stage number {} is not a stage", _stageNum);
+    return false;
+  }
+  if (infinite != _isInfiniteDungeon) {
+    Log::Error("Battle refused: stage {} with the infinite-dungeon flag {}", _stageNum,
+               _isInfiniteDungeon ? "on" : "off");
+    return false;
+  }
+  return true;
+}
+
+void SystemMgr::BuildFighters() {
+  _hpHeroMax = _hpHero = HeroStateMgr::HeroHp(_heroId, _heroLv);
+  _paHero = HeroStateMgr::HeroPa(_heroId, _heroLv);
+  _pdHero = HeroStateMgr::HeroPd(_heroId, _heroLv);
+  _abilityOfTime = HeroStateMgr::HeroSkill(_heroId, 0);
+  _abilityOfShield = HeroStateMgr::HeroSkill(_heroId, 1);
+  _abilityOfRebirth = HeroStateMgr::HeroSkill(_heroId, 2);
+  _hpMonsterMax = _hpMonster = HeroStateMgr::MonsterHp(_stageNum, 2);
+  _paMonster = HeroStateMgr::MonsterPa(_stageNum, 2);
+  _pdMonster = HeroStateMgr::MonsterPd(_stageNum, 2);
+  if (auto* pic = _heroPic.Get()) pic->_spriteName = "HeroPic_" + std::to_string(_heroId);
+  const int monsterIndex = _isInfiniteDungeon ? _stageNum - 99998 : _stageNum % 6;
+  _heroName = HeroStateMgr::HeroName(_heroId);
+  _monsterName = HeroStateMgr::MonsterName(monsterIndex);
+  SetText(_labelHeroName, "Lv." + std::to_string(_heroLv) + " " + _heroName);
+  SetText(_labelMonsterName, _isInfiniteDungeon
+                                 ? "Lv.?? " + _monsterName
+                                 : "Lv." + std::to_string(_stageNum + 1) + " " + _monsterName);
+  PlaceModel(_heroModelObj, _heroAni, "HeroObjLink", _heroId, LinkElement(_animatorLink.Get(), 0));
+  PlaceModel(_monsterModelObj, _monsterAni, "MonsterObjLink", monsterIndex,
+             LinkElement(_animatorLink.Get(), 1));
+  _monsterGraveObj = LinkElement(FindNamed("EctObjectLink"), 0);
+}
+
+void SystemMgr::PlaceModel(ObjRef& model, CompRef<Animator>& ani, const char* linkName, int index,
+                           ObjRef box) {
+  ObjRef source = LinkElement(FindNamed(linkName), static_cast<size_t>(index));
+  if (!source || !box) {
+    Log::Error("Battle: no model {} in '{}'", index, linkName);
+    return;
+  }
+  SceneObject* copy = Engine::Current().Tree().Instantiate(*source.Get(), box.Get());
+  copy->SetLocalPosition({0, -0.4f, 0});
+  copy->SetLocalScale({1, 1, 1});
+  copy->SetActive(true);
+  model = copy;
+  ani = copy->GetComponent<Animator>();
+}
+
+// --- scene start (when first active) ---
+
+void SystemMgr::Start() {
+  if (_inputRejected) {
+    LeaveForLobby("the stored stage, hero or dungeon flag cannot be played");
+    return;
+  }
+  _stageDamageCount = 0;
+  _questionCount = 0;
+  _myScore = 0;
+  _minWordNum = Prefs::GetInt(keys::kMinWordNum);
+  _maxWordNum = Prefs::GetInt(keys::kMaxWordNum);
+  auto* words = WordDataLoad::_wordDataLoad;
+  _lastWordNum = words ? words->_lastTextIdNum - 1 : -1;
+  if (!CheckBattleInput()) {
+    LeaveForLobby("the stored word range cannot be played with this word list");
+    return;
+  }
+  SetScoreLabel();
+  if (auto* timer = _answerTimer.Get()) {
+    timer->SendMessage("SetTime", 4.5f + _abilityOfTime);
+    timer->SendMessage("ResetTimer");
+  }
+  BgmCall();
+  _showRomanization = Prefs::GetInt(keys::kRomanization);
+  ShowAbilityInfo();
+  HpGaugeUpdate();
+  LabelAllClear();
+  StartCoroutine(GameStart());
+}
+
+// A range the turn can draw from: two words at least, inside the word list, and every word
+// a question of it can show on a button present in both languages.
+bool SystemMgr::CheckBattleInput() {
+  auto* words = WordDataLoad::_wordDataLoad;
+  if (!words) {
+    Log::Error("Battle refused: there is no word database");
+    return false;
+  }
+  if (_minWordNum < 0 || _maxWordNum <= _minWordNum || _maxWordNum > _lastWordNum ||
+      _lastWordNum < 3) {
+    Log::Error("Battle refused: word range {}..{} does not fit the word list 0..{}", _minWordNum,
+               _maxWordNum, _lastWordNum);
+    return false;
+  }
+  for (int key = _minWordNum; key <= _maxWordNum; ++key) {
+    for (int b = 0; b < 4; ++b) {
+      const int id = CandidateFor(key, b);
+      if (!words->_wordDataDbJp.count(id) || !words->_wordDataDbKr.count(id)) {
+        Log::Error("Battle refused: word {} is missing from the word list", id);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void SystemMgr::LeaveForLobby(const std::string& reason) {
+  Log::Error("Battle: {}; returning to the lobby", reason);
+  Time::SetTimeScale(1);
+  EnableLoader("PreLoading_Intro");
+}
+
+void SystemMgr::SetScoreLabel() {
+  SetText(_labelScore, _isInfiniteDungeon
+                           ? ShortestFloat(_myScore)
+                           : ShortestFloat(_myScore) + " | " + std::to_string(_stageDamageCount));
+}
+
+Task SystemMgr::GameStart() {
+  co_await Wait(0.5);
+  if (auto* box = _heroBoxAni.Get()) {
+    box->Object()->SetActive(true);
+    box->Play("HeroAni_Appear");
+  }
+  co_await Wait(0.2);
+  if (auto* box = _monsterBoxAni.Get()) {
+    box->Object()->SetActive(true);
+    box->Play("HeroAni_Appear");
+  }
+  co_await Wait(2.0);
+  _gameState = GameState::Battle;
+  CallQuestion();
+}
+
+void SystemMgr::BgmCall() {
+  SceneObject* bgm = Engine::Current().Tree().Create("BGM");
+  bgm->SetActive(false);
+  auto* player = bgm->AddComponent<AudioSource>();
+  player->_loop = true;
+  player->_volume = Prefs::GetFloat(keys::kBgmVolume);
+  player->SetClip(SoundClip(10));
+  bgm->SetActive(true);  // switching the object on starts the player
+}
+
+// --- pause, resume, back key, quit ---
+
+Task SystemMgr::GamePause() {
+  co_await Wait(0.3);
+  if (auto* ads = AdMobManager::_adMobManager) {
+    ads->ShowBannerAdB();
+  } else {
+    Log::Info("Battle: no ad manager for the pause banner");
+  }
+  Time::SetTimeScale(0);
+}
+
+void SystemMgr::GameReGo() {
+  if (auto* ads = AdMobManager::_adMobManager) ads->HideBannerAdB();
+  Time::SetTimeScale(1);
+}
+
+void SystemMgr::GameQuit() {
+  Time::SetTimeScale(1);
+  Application::Quit();
+}
+
+void SystemMgr::Update() {
+  if (!Input::GetKeyUp(Key::Escape) || Application::Platform() != "Android") return;
+  const float scale = Time::TimeScale();
+  const char* target = scale == 0 ? "Bn_PanelPause_Close" : scale == 1 ? "Bn_Pause" : nullptr;
+  if (!target) return;
+  if (SceneObject* bn = FindNamed(target)) bn->SendMessage("OnClick");
+}
+
+Task SystemMgr::ShowWarningMessage(std::string message) {
+  SetText(_labelWarningMessage, std::move(message));
+  if (auto* box = _warningMessageBox.Get()) box->SetLocalPosition({0, 310, 0});
+  co_await Wait(2);
+  if (auto* box = _warningMessageBox.Get()) box->SetLocalPosition({1500, 310, 0});
+}
+
+std::shared_ptr<AudioClip> SystemMgr::SoundClip(int soundNum) {
+  auto* table = SoundDataAssetLink::_soundDataAssetLink;
+  if (!table) {
+    Log::Info("Battle: no sound clip table for sound {}", soundNum);
+    return nullptr;
+  }
+  return table->Clip(soundNum);
+}
+
+void SystemMgr::EnableLoader(const char* name) {
+  SceneObject* obj = FindNamed(name);
+  auto* loader = obj ? obj->GetComponent<PreLoading>() : nullptr;
+  if (!loader) {
+    Log::Error("Battle: no scene loader on '{}'", name);
+    return;
+  }
+  loader->SetEnabled(true);
+}
+
+}  // namespace qm

@@ -1,0 +1,175 @@
+#pragma once
+// The battle controller of the scene "Main": binds the scene, builds both fighters, runs the
+// question turns, the exchanges of blows and the outcome, and the result screen with its
+// ways out. Its parts live in SystemMgr.cpp (set-up and flow), SystemMgrTurn.cpp (questions),
+// SystemMgrAttack.cpp (blows and outcome) and SystemMgrResult.cpp (results and departures).
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/ObjRef.h"
+#include "game/core/StageNumbering.h"
+
+namespace eng {
+struct AudioClip;
+class Label;
+class Sprite;
+class Animator;
+class AudioSource;
+}  // namespace eng
+
+namespace qm {
+
+class UiGauge;
+class Timer_SendMessage;
+class BN_SendMessageWithInt;
+
+class SystemMgr : public eng::Behaviour {
+ public:
+  enum class GameState { Battle = 0, Pause = 1, Clear = 2, Death = 3 };
+
+  SystemMgr();
+  static SystemMgr* _systemMgr;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // --- state ---
+  GameState _gameState = GameState::Pause;
+  int _heroId = 0, _heroLv = 0;
+  int _hpHeroMax = 0, _hpHero = 0, _hpMonsterMax = 0, _hpMonster = 0;
+  int _paHero = 0, _pdHero = 0, _paMonster = 0, _pdMonster = 0;
+  bool _isCriAttack = false;
+  std::string _heroName, _monsterName;
+  bool _rateIt = false;
+
+  float _abilityOfTime = 0, _abilityOfShield = 0, _abilityOfRebirth = 0;
+  int _stageDamageCount = 0;
+  int _stageNum = 0;
+  int _stageClear = 0;
+  int _stageRewardGold = 0;
+  int _battleQuality = 0;
+  bool _newThreeStar = false;
+  bool _isInfiniteDungeon = false;
+
+  // --- question turn ---
+  int _minWordNum = 0, _maxWordNum = 0, _lastWordNum = 0;
+  int _preQuestion = 0;
+  int _correctAnswer = 0;
+  float _questionCount = 0;
+  float _myScore = 0;
+  int _selectBn = 0;
+  bool _doneAnswer = false;
+  bool _isWait = false;
+  int _showRomanization = 0;
+
+  std::array<eng::ObjRef, 4> _answerBn;
+  std::array<eng::CompRef<eng::Label>, 4> _labelAnswerBn;
+  std::array<eng::Vec3, 4> _answerBnPostion;
+  std::array<eng::Vec3, 4> _randomAnswerBnPostion;
+
+  // --- bound scene objects ---
+  eng::CompRef<eng::Label> _labelScore, _labelJudgment, _labelQuestion, _labelRewardGold,
+      _labelRewardRuby, _labelPronunciationWord, _labelQuestionResult, _labelLvUpInfo,
+      _labelAbilityInfo, _labelWarningMessage, _labelHeroName, _labelMonsterName;
+  eng::ObjRef _warningMessageBox, _fxNewRecord, _fxWin, _answerTimer;
+  eng::CompRef<UiGauge> _gaugeHpHero, _gaugeHpMonster;
+  eng::ObjRef _fxObjLink, _fxDamageCountL, _fxDamageCountR, _fxClear, _fxGameOver, _fxCritical,
+      _fxCriDamageCountR, _fxDamageCountShield, _fxRebirth;
+  eng::ObjRef _animatorLink;
+  eng::CompRef<eng::Animator> _heroBoxAni, _monsterBoxAni, _heroAni, _monsterAni;
+  eng::ObjRef _heroModelObj, _monsterModelObj, _monsterGraveObj;
+  eng::ObjRef _panelGameResult, _panelGamePreResult;
+  eng::CompRef<eng::Sprite> _heroPic;
+  eng::CompRef<eng::AudioSource> _audio, _voiceAudio;
+
+  // --- set-up and flow ---
+  eng::Task GameStart();
+  void BgmCall();
+  eng::Task GamePause();
+  void GameReGo();
+  void GameQuit();
+  eng::Task ShowWarningMessage(std::string message);
+
+  // --- question turn ---
+  void CallQuestion();
+  int RandomQuestion();
+  std::string SplitWordQuestion(const std::string& text);
+  std::string SplitWordAnswer(const std::string& text);
+  void ReshufflePostion();
+  eng::Task WaitAnswer();
+  void SelectBnIdGet(const std::string& index);
+  void GetAnswer(int wordId);
+  void CorrectJudgment();
+  void InCorrectJudgment();
+  void TimeOver();
+  void EffectSoundPlay(int soundNum);
+  eng::Task VoiceCall();
+  eng::Task ShowCorrectAnswerSign(eng::ObjRef sign);
+  eng::Task ResetQuestion();
+  void LabelAllClear();
+  void BnStrokeClear();
+
+  // --- blows and outcome ---
+  eng::Task AttackAction(bool heroAttacks);
+  eng::Task BattleResult();
+  eng::Task BattleResultInfiniteDungeon();
+  void HpGaugeUpdate();
+  void ShowAbilityInfo();
+  void SpendRubyAndRebirth();
+  void CallSeeAdsAndRebirth();
+  void SeeAdsAndRebirth();
+  eng::Task GiveUpGame();
+  eng::Task RebirthHeroGameOver();
+
+  // --- results and departures ---
+  void ShowResult(bool won);
+  void SubmitGold(int gold);
+  eng::Task ShowStarEvent();
+  eng::Task SeeAdsAndDoubleGold();
+  eng::Task RateItCall();
+  eng::Task GoNextScene();
+  eng::Task StartNextScene();
+  void CallSeeAdsAndDoubleGold();
+  void SaveDailyRecord();
+  void CheckShowInterstitialAd();
+  void GoRetryScene();
+  void GoIntroScene();
+
+ private:
+  void Bind();
+  bool ReadStageAndHero();
+  bool CheckBattleInput();
+  void LeaveForLobby(const std::string& reason);
+  void BuildFighters();
+  void PlaceModel(eng::ObjRef& model, eng::CompRef<eng::Animator>& ani, const char* linkName,
+                  int index, eng::ObjRef box);
+  void ShowAbilityAndScore();
+  void FinishOrdinary();
+  void FinishInfinite();
+  eng::Task HeroFalls(bool infinite);
+  void ClearRecord();
+  bool GameOverChoiceAllowed();
+  bool BeginDeparture();
+  void EnableLoader(const char* name);
+  void SetScoreLabel();
+  int CandidateFor(int key, int button) const;
+  // Clip n of the scene's sound clip table; null when there is none.
+  static std::shared_ptr<eng::AudioClip> SoundClip(int soundNum);
+
+  // One choice of the game-over panel per fall, one doubling per result, one departure.
+  bool _gameOverChoiceTaken = false;
+  bool _goldDoubled = false;
+  bool _departed = false;
+  bool _resultShown = false;
+  bool _inputRejected = false;
+  int _nextStageNum = 0;
+  stages::WordRange _nextStageRange;
+  bool _nextStagePrepared = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,323 @@
+// One exchange of blows after each judged answer, the outcome check, the stage-clear record
+// and the game-over panel's comeback choices.
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/services/NumberFormat.h"
+#include "engine/services/PrefStore.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/SpringPosition.h"
+#include "game/battle/SystemMgr.h"
+#include "game/battle/Timer_SendMessage.h"
+#include "game/battle/UiGauge.h"
+#include "game/core/PlayerKeys.h"
+#include "game/lobby/DailyAchieveMgr.h"
+#include "game/util/ObjectLink.h"
+
+namespace qm {
+using namespace eng;
+
+namespace {
+void Play(const CompRef<Animator>& ani, const char* state) {
+  if (auto* a = ani.Get()) a->Play(state);
+}
+
+void Show(const ObjRef& obj, bool on = true) {
+  if (SceneObject* o = obj.Get()) o->SetActive(on);
+}
+
+// Sets the number on an effect and shows it (showing replays it).
+void ShowNumber(const ObjRef& fx, int value) {
+  SceneObject* o = fx.Get();
+  if (!o) return;
+  if (auto* label = o->GetComponentInChildren<Label>(true)) label->SetText(std::to_string(value));
+  o->SetActive(false);
+  o->SetActive(true);
+}
+
+void Replay(const ObjRef& fx) {
+  if (SceneObject* o = fx.Get()) {
+    o->SetActive(false);
+    o->SetActive(true);
+  }
+}
+
+void CountDaily(int what) {
+  if (auto* daily = DailyAchieveMgr::_dailyAchieveMgr) {
+    daily->DailyAchieveAddCount(what);
+  } else {
+    Log::Info("Battle: no daily achievements to count goal {}", what);
+  }
+}
+
+int AtLeastOne(int d) { return d <= 1 ? 1 : d; }
+}  // namespace
+
+Task SystemMgr::AttackAction(bool heroAttacks) {
+  if (auto* timer = _answerTimer.Get()) timer->SendMessage("StopTimer");
+  co_await Wait(0.5);
+  ObjRef sign;
+  if (SceneObject* bn0 = _answerBn[0].Get()) {
+    if (auto* link = bn0->GetComponent<ObjectLink>(); link && link->_object.size() > 1) {
+      sign = link->_object[1];
+    }
+  }
+  StartCoroutine(ShowCorrectAnswerSign(sign));
+  StartCoroutine(VoiceCall());
+
+  const bool shielded = !heroAttacks && _abilityOfShield > 0;
+  if (shielded) {
+    // An absorbed blow still counts as a blow taken.
+    _abilityOfShield -= 1;
+    _stageDamageCount += 1;
+    Play(_monsterBoxAni, "HeroAni_Attack");
+    co_await Wait(0.2);
+    Play(_monsterAni, "Attack");
+    co_await Wait(0.3);
+    Replay(_fxDamageCountShield);
+    ShowAbilityInfo();
+    _isInfiniteDungeon ? FinishInfinite() : FinishOrdinary();
+    co_return;
+  }
+
+  if (heroAttacks) {
+    int d = _isInfiniteDungeon ? _paHero : AtLeastOne(_paHero - _pdMonster);
+    if (!_isInfiniteDungeon) {
+      auto* timer = _answerTimer.Get() ? _answerTimer->GetComponent<Timer_SendMessage>() : nullptr;
+      if (timer && timer->_gaugeFillAmount > 0.7f) {
+        _isCriAttack = true;
+        d *= 2;
+        CountDaily(3);
+      }
+      _hpMonster -= d;
+    } else {
+      _hpMonster = 0;
+    }
+    Play(_heroBoxAni, "HeroAni_Attack");
+    Play(_monsterBoxAni, "HeroAni_Hit");
+    co_await Wait(0.2);
+    Play(_heroAni, "Attack");
+    EffectSoundPlay(9);
+    co_await Wait(0.3);
+    if (_isInfiniteDungeon) {
+      ShowNumber(_fxDamageCountR, d);
+      HpGaugeUpdate();
+      co_await Wait(1.0);
+      if (auto* box = _monsterBoxAni.Get()) box->Object()->SetActive(false);
+      Show(_monsterGraveObj);
+      FinishInfinite();
+      co_return;
+    }
+    if (_isCriAttack) {
+      ShowNumber(_fxCriDamageCountR, d);
+      Replay(_fxCritical);
+    } else {
+      ShowNumber(_fxDamageCountR, d);
+    }
+    if (_hpMonster <= 0) {
+      _hpMonster = 0;
+      _gameState = GameState::Clear;
+    }
+    FinishOrdinary();
+    co_return;
+  }
+
+  // The monster strikes.
+  int d;
+  if (_isInfiniteDungeon) {
+    d = _hpHero;
+    _hpHero = 0;
+  } else {
+    d = AtLeastOne(_paMonster - _pdHero);
+    _hpHero -= d;
+  }
+  _stageDamageCount += 1;
+  Play(_monsterBoxAni, "HeroAni_Attack");
+  Play(_heroBoxAni, "HeroAni_Hit");
+  co_await Wait(0.2);
+  Play(_monsterAni, "Attack");
+  EffectSoundPlay(9);
+  co_await Wait(0.3);
+  ShowNumber(_fxDamageCountL, d);
+  if (_hpHero > 0) {
+    FinishOrdinary();
+    co_return;
+  }
+  _hpHero = 0;
+  co_await HeroFalls(_isInfiniteDungeon);
+}
+
+// The hero is down: a rebirth brings it back with half its hit points, otherwise the
+// battle is lost (for now: the game-over panel may still offer a comeback).
+Task SystemMgr::HeroFalls(bool infinite) {
+  if (_abilityOfRebirth > 0) {
+    HpGaugeUpdate();
+    co_await Wait(1.0);
+    _abilityOfRebirth -= 1;
+    Replay(_fxRebirth);
+    if (!infinite) EffectSoundPlay(7);
+    _hpHero = _hpHeroMax / 2;
+    ShowAbilityInfo();
+  } else {
+    _gameState = GameState::Death;
+    _gameOverChoiceTaken = false;
+  }
+  infinite ? FinishInfinite() : FinishOrdinary();
+}
+
+void SystemMgr::FinishOrdinary() {
+  _isCriAttack = false;
+  HpGaugeUpdate();
+  SetScoreLabel();
+  StartCoroutine(BattleResult());
+}
+
+void SystemMgr::FinishInfinite() {
+  HpGaugeUpdate();
+  SetScoreLabel();
+  StartCoroutine(BattleResultInfiniteDungeon());
+}
+
+Task SystemMgr::BattleResult() {
+  switch (_gameState) {
+    case GameState::Battle:
+      StartCoroutine(ResetQuestion());
+      co_return;
+    case GameState::Clear:
+      co_await Wait(0.5);
+      if (auto* box = _monsterBoxAni.Get()) box->Object()->SetActive(false);
+      Show(_monsterGraveObj);
+      CountDaily(0);
+      co_await Wait(0.5);
+      Replay(_fxClear);
+      ClearRecord();
+      co_await Wait(2.0);
+      ShowResult(true);
+      co_return;
+    case GameState::Death:
+      co_await Wait(1.0);
+      Replay(_fxGameOver);
+      if (SceneObject* rubies = Engine::Current().Tree().Find("Label_RubyCount")) {
+        if (auto* l = rubies->GetComponent<Label>()) {
+          l->SetText(std::to_string(Prefs::GetInt(keys::kMyRuby)));
+        }
+      }
+      co_await Wait(2.0);
+      if (SceneObject* panel = _panelGamePreResult.Get()) SpringPosition::Begin(panel, {0, 0, 0});
+      co_return;
+    default:
+      co_return;
+  }
+}
+
+Task SystemMgr::BattleResultInfiniteDungeon() {
+  switch (_gameState) {
+    case GameState::Battle:
+      StartCoroutine(ResetQuestion());
+      co_return;
+    case GameState::Death:
+      co_await Wait(1.0);
+      Replay(_fxGameOver);
+      co_await Wait(2.0);
+      ShowResult(false);
+      co_return;
+    default:
+      co_return;
+  }
+}
+
+// Stars and gold of a cleared stage, and the next stage's unlock. A stored star value never
+// goes down.
+void SystemMgr::ClearRecord() {
+  const std::string key = keys::StageKey(_stageNum);
+  const int s = _stageNum;
+  if (_stageDamageCount == 0) {
+    _battleQuality = 3;
+    _stageRewardGold = 60 * s + 60;
+    if (Prefs::GetInt(key) <= 2) _newThreeStar = true;
+    Prefs::SetInt(key, 3);
+    CountDaily(1);
+  } else if (_stageDamageCount <= 2) {
+    _battleQuality = 2;
+    _stageRewardGold = 40 * s + 40;
+    if (_stageClear <= 1) Prefs::SetInt(key, 2);
+  } else {
+    _battleQuality = 1;
+    _stageRewardGold = 20 * s + 20;
+    if (_stageClear <= 0) Prefs::SetInt(key, 1);
+  }
+  const std::string next = keys::StageKey(s + 1);
+  if (_maxWordNum != _lastWordNum && Prefs::GetInt(next) == -1) Prefs::SetInt(next, 0);
+}
+
+void SystemMgr::HpGaugeUpdate() {
+  if (auto* g = _gaugeHpHero.Get()) {
+    g->_maxValue = static_cast<float>(_hpHeroMax);
+    g->_currentValue = static_cast<float>(_hpHero);
+  }
+  if (auto* g = _gaugeHpMonster.Get()) {
+    g->_maxValue = static_cast<float>(_hpMonsterMax);
+    g->_currentValue = static_cast<float>(_hpMonster);
+  }
+}
+
+void SystemMgr::ShowAbilityInfo() {
+  std::string text;
+  if (_abilityOfTime > 0) text += "Time_+" + ShortestFloat(_abilityOfTime) + "\n";
+  if (_abilityOfShield > 0) text += "Shield_x" + ShortestFloat(_abilityOfShield) + "\n";
+  if (_abilityOfRebirth > 0) text += "Rebirth_x" + ShortestFloat(_abilityOfRebirth);
+  if (auto* l = _labelAbilityInfo.Get()) l->SetText(text);
+}
+
+// --- the game-over panel: each choice acts once per fall ---
+
+bool SystemMgr::GameOverChoiceAllowed() {
+  return _gameState == GameState::Death && !_gameOverChoiceTaken && !_isInfiniteDungeon;
+}
+
+void SystemMgr::SpendRubyAndRebirth() {
+  if (!GameOverChoiceAllowed()) return;
+  const int rubies = Prefs::GetInt(keys::kMyRuby);
+  if (rubies < 1) {
+    StartCoroutine(ShowWarningMessage("You don't have enough ruby."));
+    return;  // refused: the panel stays usable
+  }
+  _gameOverChoiceTaken = true;
+  Prefs::SetInt(keys::kMyRuby, rubies - 1);
+  if (SceneObject* panel = _panelGamePreResult.Get()) SpringPosition::Begin(panel, {-1500, 0, 0});
+  StartCoroutine(RebirthHeroGameOver());
+}
+
+void SystemMgr::CallSeeAdsAndRebirth() { SeeAdsAndRebirth(); }
+
+void SystemMgr::SeeAdsAndRebirth() {
+  if (!GameOverChoiceAllowed()) return;
+  _gameOverChoiceTaken = true;
+  if (SceneObject* panel = _panelGamePreResult.Get()) SpringPosition::Begin(panel, {-1500, 0, 0});
+  StartCoroutine(RebirthHeroGameOver());
+}
+
+Task SystemMgr::GiveUpGame() {
+  if (!GameOverChoiceAllowed()) co_return;
+  _gameOverChoiceTaken = true;
+  if (SceneObject* panel = _panelGamePreResult.Get()) SpringPosition::Begin(panel, {-1500, 0, 0});
+  co_await Wait(0.5);
+  ShowResult(false);
+}
+
+Task SystemMgr::RebirthHeroGameOver() {
+  Show(_fxGameOver, false);
+  co_await Wait(0.2);
+  Replay(_fxRebirth);
+  EffectSoundPlay(7);
+  _hpHero = _hpHeroMax / 2;
+  HpGaugeUpdate();
+  _gameState = GameState::Battle;
+  StartCoroutine(ResetQuestion());
+}
+
+}  // namespace qm

@@ -1,0 +1,252 @@
+// The result screen (gold, the first three-star ruby, best scores, stars, the day's
+// record, the rating prompt) and the ways out of the battle. Every control that pays or
+// spends acts once.
+#include <climits>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Time.h"
+#include "engine/services/NumberFormat.h"
+#include "engine/services/PrefStore.h"
+#include "engine/services/WallClock.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/SpringPosition.h"
+#include "game/battle/SystemMgr.h"
+#include "game/core/PlayerKeys.h"
+#include "game/core/StageNumbering.h"
+#include "game/core/WordDataLoad.h"
+#include "game/core/WordStats.h"
+#include "game/lobby/AdMobManager.h"
+#include "game/util/ObjectLink.h"
+
+namespace qm {
+using namespace eng;
+
+namespace {
+SceneObject* Named(const char* name) {
+  SceneObject* o = Engine::Current().Tree().Find(name);
+  if (!o) Log::Error("Battle: scene object '{}' not found", name);
+  return o;
+}
+
+void Hide(const char* name) {
+  if (SceneObject* o = Named(name)) o->SetActive(false);
+}
+
+void SetNamedText(const char* name, const std::string& text) {
+  if (SceneObject* o = Named(name)) {
+    if (auto* l = o->GetComponent<Label>()) l->SetText(text);
+  }
+}
+
+void SetText(const CompRef<Label>& label, const std::string& text) {
+  if (auto* l = label.Get()) l->SetText(text);
+}
+}  // namespace
+
+void SystemMgr::ShowResult(bool won) {
+  if (_resultShown) return;
+  _resultShown = true;
+  const std::string level = "Lv." + std::to_string(_heroLv);
+  if (_isInfiniteDungeon) {
+    _stageRewardGold = static_cast<int>(_myScore * 10);
+    SubmitGold(_stageRewardGold);
+    SetText(_labelRewardGold, _stageRewardGold == 0 ? "0" : FormatGrouped(_stageRewardGold));
+    if (_stageRewardGold == 0) Hide("Bn_SeeAdsGoldDouble");
+    const std::string best = keys::InfiniteDungeonScoreKey(_stageNum - stages::kInfiniteDungeonBase);
+    if (_myScore > Prefs::GetInt(best)) {
+      Prefs::SetInt(best, static_cast<int>(_myScore));
+      if (SceneObject* fx = _fxNewRecord.Get()) fx->SetActive(true);
+    }
+    SetText(_labelLvUpInfo, level);
+    SetText(_labelQuestionResult, "");
+    SetNamedText("Label_QuestionResultTitle", "");
+    SetNamedText("Label_QuestionResultInfinity", ShortestFloat(_myScore));
+    Hide("BnGroup_Win");
+    Hide("Result_Lose");
+    EffectSoundPlay(4);
+    Hide("BGM");
+  } else {
+    if (won) {
+      if (SceneObject* fx = _fxWin.Get()) fx->SetActive(true);
+      Hide("BGM");
+      EffectSoundPlay(4);
+      SubmitGold(_stageRewardGold);
+      SetText(_labelRewardGold, FormatGrouped(_stageRewardGold));
+      if (_newThreeStar) {
+        Prefs::SetInt(keys::kMyRuby, Prefs::GetInt(keys::kMyRuby) + 1);
+        if (auto* ruby = _labelRewardRuby.Get()) {
+          ruby->SetText("1");
+          ruby->Object()->SetActive(true);
+        }
+      }
+      SetText(_labelLvUpInfo, level);
+      Hide("BnGroup_Infinity");
+      Hide("Result_Lose");
+      if (_maxWordNum == _lastWordNum) Hide("Bn_GoNext");
+      StartCoroutine(ShowStarEvent());
+    } else {
+      EffectSoundPlay(5);
+      Hide("BGM");
+      SetText(_labelLvUpInfo, level);
+      Hide("Result_Win");
+    }
+    const float rate = _questionCount > 0 ? _myScore / _questionCount * 100 : 0;
+    SetText(_labelQuestionResult, ShortestFloat(_questionCount) + "\n" + ShortestFloat(_myScore) +
+                                      "\n" + FormatFixed0(rate) + "%");
+    if (_stageNum == 3) StartCoroutine(RateItCall());
+  }
+  SaveDailyRecord();
+  if (SceneObject* panel = _panelGameResult.Get()) {
+    if (auto* spring = panel->GetComponent<SpringPosition>()) spring->SetEnabled(true);
+  }
+}
+
+// Adds gold to the store, never past the largest amount it can hold.
+void SystemMgr::SubmitGold(int gold) {
+  const long long total = static_cast<long long>(Prefs::GetInt(keys::kMyGold)) + gold;
+  Prefs::SetInt(keys::kMyGold, static_cast<int>(std::min<long long>(total, INT_MAX)));
+}
+
+Task SystemMgr::ShowStarEvent() {
+  co_await Wait(0.2);
+  auto* stars = Object()->GetComponent<ObjectLink>();
+  for (int i = 0; i < _battleQuality; ++i) {
+    co_await Wait(0.2);
+    if (stars && i < static_cast<int>(stars->_object.size())) {
+      if (SceneObject* star = stars->_object[i].Get()) star->SetActive(true);
+    }
+  }
+}
+
+void SystemMgr::SaveDailyRecord() {
+  const LocalDateTime now = Clock::Now();
+  const std::string key = keys::DayKey(now.year, now.month, now.day);
+  Prefs::SetInt(key, Prefs::GetInt(key, 0) + static_cast<int>(_questionCount));
+}
+
+Task SystemMgr::RateItCall() {
+  if (_rateIt) co_return;
+  co_await Wait(1);
+  if (SceneObject* rate = Named("RatePopupMgr")) rate->SendMessage("OpenRatePopup");
+}
+
+void SystemMgr::CallSeeAdsAndDoubleGold() {
+  if (!_resultShown || _goldDoubled) return;
+  if (auto* ads = AdMobManager::_adMobManager) {
+    ads->ShowRewardAd();
+  } else {
+    Log::Info("Battle: no ad manager for the rewarded video");
+  }
+}
+
+// Paid once per result, however many videos end with a reward.
+Task SystemMgr::SeeAdsAndDoubleGold() {
+  if (!_resultShown || _goldDoubled) co_return;
+  _goldDoubled = true;
+  co_await Wait(1);
+  SubmitGold(_stageRewardGold);
+  if (auto* l = _labelRewardGold.Get()) {
+    l->SetText(l->Text() + " (+" + FormatGrouped(_stageRewardGold) + ")");
+  }
+  Hide("Bn_SeeAdsGoldDouble");
+  EffectSoundPlay(6);
+}
+
+void SystemMgr::CheckShowInterstitialAd() {
+  if (_stageNum < 5) return;
+  const int count = Prefs::GetInt(keys::kPlayCount) + 1;
+  if (count < 2) {
+    Prefs::SetInt(keys::kPlayCount, count);
+    return;
+  }
+  if (auto* ads = AdMobManager::_adMobManager) {
+    ads->ShowInterstitialAd();
+  } else {
+    Log::Info("Battle: no ad manager for the interstitial");
+  }
+  Prefs::SetInt(keys::kPlayCount, 0);
+}
+
+// The first departure that leaves disables the others, so energy is spent once.
+bool SystemMgr::BeginDeparture() {
+  if (_departed) return false;
+  _departed = true;
+  return true;
+}
+
+void SystemMgr::GoRetryScene() {
+  if (_departed) return;
+  const int energy = Prefs::GetInt(keys::kUserAp);
+  if (energy <= 0) {
+    StartCoroutine(ShowWarningMessage("You don't have enough energy"));
+    return;  // refused: every departure stays usable
+  }
+  BeginDeparture();
+  Prefs::SetInt(keys::kUserAp, energy - 1);
+  CheckShowInterstitialAd();
+  EnableLoader("PreLoading_Main");
+}
+
+Task SystemMgr::GoNextScene() {
+  if (_departed) co_return;
+  if (Prefs::GetInt(keys::kUserAp) <= 0) {
+    StartCoroutine(ShowWarningMessage("You don't have enough energy"));
+    co_return;
+  }
+  _nextStageNum = _stageNum + 1;
+  stages::WordRange range = stages::StageWords(_nextStageNum);
+  auto* words = WordDataLoad::_wordDataLoad;
+  if (words && words->_wordDataMin.count(_nextStageNum) && words->_wordDataMax.count(_nextStageNum)) {
+    range = {words->_wordDataMin[_nextStageNum], words->_wordDataMax[_nextStageNum]};
+  }
+  _nextStageRange = range;
+  _nextStagePrepared = true;
+  std::string jp, kr = "\n", jpA;
+  if (words) {
+    for (int id = range.min; id <= range.max; ++id) {
+      const std::string& studied = words->_wordDataDbKr[id];
+      if (range.max < 140) jpA += studied + "\n\n";
+      if (range.min >= 140) {
+        jp += studied + "\n\n";
+        kr += words->_wordDataDbJp[id] + "\n\n";
+      }
+    }
+  }
+  SetNamedText("Label_QuestWordJp", jp);
+  SetNamedText("Label_QuestWordKr", kr);
+  SetNamedText("Label_QuestWordJp_A", jpA);
+  for (int i = 0; i <= range.max - range.min && i < 5; ++i) {
+    SceneObject* entry = Engine::Current().Tree().FindAny("WordStats_" + std::to_string(i));
+    if (auto* stats = entry ? entry->GetComponent<WordStats>() : nullptr) {
+      stats->_wordNum = range.min + i;
+    }
+  }
+  co_await Wait(0.2);
+  if (SceneObject* panel = Named("Panel_NextStageInfo")) SpringPosition::Begin(panel, {0, 0, 0});
+}
+
+Task SystemMgr::StartNextScene() {
+  if (!_nextStagePrepared || !BeginDeparture()) co_return;
+  const int energy = Prefs::GetInt(keys::kUserAp);
+  Prefs::SetInt(keys::kSelectStageNum, _nextStageNum);
+  Prefs::SetInt(keys::kMinWordNum, _nextStageRange.min);
+  Prefs::SetInt(keys::kMaxWordNum, _nextStageRange.max);
+  co_await Wait(0.2);
+  Prefs::SetInt(keys::kUserAp, energy - 1);
+  CheckShowInterstitialAd();
+  EnableLoader("PreLoading_Main");
+}
+
+void SystemMgr::GoIntroScene() {
+  if (!BeginDeparture()) return;
+  Time::SetTimeScale(1);
+  if (auto* ads = AdMobManager::_adMobManager) ads->HideBannerAdB();
+  CheckShowInterstitialAd();
+  EnableLoader("PreLoading_Intro");
+}
+
+}  // namespace qm

@@ -1,0 +1,48 @@
+#include "game/events/RatePopupMgr.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/SceneObject.h"
+#include "engine/services/Config.h"
+#include "engine/services/PrefStore.h"
+#include "engine/ui/SpringPosition.h"
+#include "game/battle/SystemMgr.h"
+#include "game/core/PlayerKeys.h"
+
+namespace qm {
+using namespace eng;
+
+RatePopupMgr::RatePopupMgr() {
+  Handle("OpenRatePopup", &RatePopupMgr::OpenRatePopup);
+  Handle("OpenRatingPage", &RatePopupMgr::OpenRatingPage);
+  Handle("NoThanks", &RatePopupMgr::NoThanks);
+}
+
+void RatePopupMgr::Start() {
+  if (!Prefs::HasKey(keys::kRateIt)) Prefs::SetInt(keys::kRateIt, 0);
+  const int rated = Prefs::GetInt(keys::kRateIt);
+  if (auto* battle = SystemMgr::_systemMgr) {
+    if (rated == 0) battle->_rateIt = false;
+    if (rated == 1) battle->_rateIt = true;
+  }
+}
+
+void RatePopupMgr::OpenRatePopup() {
+  if (SceneObject* panel = panelRatePopup.Get()) SpringPosition::Begin(panel, {0, 0, 0});
+  Prefs::SetInt(keys::kRateIt, 1);
+}
+
+void RatePopupMgr::OpenRatingPage() {
+  if (SceneObject* panel = panelRatePopup.Get()) SpringPosition::Begin(panel, {-1500, 0, 0});
+  const std::string& platform = Application::Platform();
+  if (platform == "Android") {
+    Application::OpenURL(Config::Get("store.android_page") + "?id=" + Application::Identifier());
+  } else if (platform == "IPhonePlayer") {
+    Application::OpenURL(Config::Get("store.ios_page"));
+  }
+}
+
+void RatePopupMgr::NoThanks() {
+  if (SceneObject* panel = panelRatePopup.Get()) SpringPosition::Begin(panel, {-1500, 0, 0});
+}
+
+}  // namespace qm

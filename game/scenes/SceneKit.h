@@ -1,0 +1,46 @@
+#pragma once
+// Small builders for scene content: every scene builder makes its objects with these, so
+// the scenes read as layouts rather than as engine calls. Positions and sizes are UI units
+// of the 720 x 1280 portrait screen, origin at its centre, y up.
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+
+namespace eng {
+class SceneTree;
+}
+
+namespace qm::kit {
+
+struct TextStyle {
+  int size = 32;
+  eng::Color color{1, 1, 1, 1};
+  eng::Label::Align align = eng::Label::Align::Center;
+  eng::Label::Effect effect = eng::Label::Effect::None;
+  eng::Color effectColor{0, 0, 0, 1};
+  bool bold = false;
+};
+
+// An empty object at a local position.
+eng::SceneObject* Node(eng::SceneObject* parent, std::string name, eng::Vec3 pos = {});
+// An object with a rectangle of the given size (layout, hit region, alpha group).
+eng::SceneObject* Box(eng::SceneObject* parent, std::string name, eng::Vec3 pos, float w, float h);
+// An image.
+eng::SceneObject* Image(eng::SceneObject* parent, std::string name, std::string sprite,
+                        eng::Vec3 pos, float w, float h, eng::Color tint = {});
+// A text label.
+eng::SceneObject* Text(eng::SceneObject* parent, std::string name, std::string text,
+                       eng::Vec3 pos, float w, float h, const TextStyle& style = {});
+// A pressable image; wire it with Clicks(obj).OnClick(target, "Handler").
+eng::SceneObject* ButtonImage(eng::SceneObject* parent, std::string name, std::string sprite,
+                              eng::Vec3 pos, float w, float h, eng::Color tint = {});
+eng::Button& Clicks(eng::SceneObject* buttonObject);
+
+// The root of a scene's screen: a full-screen rect and the camera, set to the portrait
+// aspect when the scene starts.
+eng::SceneObject* ScreenRoot(eng::SceneTree& tree, std::string name);
+
+}  // namespace qm::kit

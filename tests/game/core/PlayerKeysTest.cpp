@@ -1,0 +1,95 @@
+// The key table: names made from patterns, the order the backup document relies on, and the
+// values readers take while a key is missing.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/services/PrefStore.h"
+#include "game/core/PlayerKeys.h"
+#include "tests/game/core/CoreFixture.h"
+
+namespace qm {
+namespace {
+
+using namespace eng;
+
+TEST(PlayerKeysTest, PatternsSpellNumbersInPlainDecimal) {
+  const std::pair<std::string, std::string> cases[] = {
+      {keys::StageKey(7), "Stage_7"},
+      {keys::StageKey(136), "Stage_136"},
+      {keys::InfiniteDungeonKey(2), "Stage_100002"},
+      {keys::InfiniteDungeonScoreKey(3), "Stage_100003_Score"},
+      {keys::HeroKey(8), "Hero_8"},
+      {keys::StageGroupLockKey(1), "StageGroupLock_1"},
+      {keys::DailyAchieveKey(4), "DailyAchieve4"},
+      {keys::PostKey(17), "Post_17"},
+      {keys::GetClearRewardKey(2), "GetClearReward_2"},
+      {keys::DayKey(2016, 3, 17), "2016_3_17"},
+      {keys::DayKey(2024, 12, 1), "2024_12_1"},
+  };
+  for (const auto& [made, expected] : cases) EXPECT_EQ(made, expected);
+}
+
+TEST(PlayerKeysTest, TableNamesEveryKeyOnceAndFindsEach) {
+  std::set<std::string> names;
+  for (const keys::KeyInfo& key : keys::KeyTable()) {
+    EXPECT_TRUE(names.insert(key._name).second) << key._name << " listed twice";
+    EXPECT_EQ(keys::FindKey(key._name), &key);
+  }
+  EXPECT_EQ(keys::FindKey("Post_17"), nullptr);
+  EXPECT_EQ(keys::FindKey("Stage_500"), nullptr);
+  // Spot checks of families and types.
+  for (const char* name : {"Stage_0", "Stage_499", "Hero_8", "DailyAchieve4", "GetClearReward_3"}) {
+    ASSERT_NE(keys::FindKey(name), nullptr) << name;
+    EXPECT_EQ(keys::FindKey(name)->_type, PrefStore::Type::Int) << name;
+  }
+  EXPECT_EQ(keys::FindKey("LastChargeTime")->_type, PrefStore::Type::String);
+  EXPECT_EQ(keys::FindKey("BgmVolume")->_type, PrefStore::Type::Float);
+}
+
+TEST(PlayerKeysTest, BackedUpKeysComeInBackupDocumentOrder) {
+  std::vector<std::string> expected;
+  for (int n = 0; n < 500; ++n) expected.push_back("Stage_" + std::to_string(n));
+  for (int k = 0; k < 4; ++k) expected.push_back("Stage_10000" + std::to_string(k));
+  for (int k = 0; k < 4; ++k) expected.push_back("Stage_10000" + std::to_string(k) + "_Score");
+  for (int h = 0; h < 9; ++h) expected.push_back("Hero_" + std::to_string(h));
+  for (const char* name :
+       {"SelectHero", "SelectStageNum", "StageGroupLock_0", "StageGroupLock_1", "StageGroupLock_2",
+        "MyGold", "MyRuby", "UserAp", "UserApMax", "LastPlayTime", "LastChargeTime", "UserId",
+        "RecDate", "RecDateDailyGold"}) {
+    expected.push_back(name);
+  }
+  std::vector<std::string> backedUp;
+  for (const keys::KeyInfo& key : keys::KeyTable()) {
+    if (key._backedUp) backedUp.push_back(key._name);
+  }
+  EXPECT_EQ(backedUp, expected);
+}
+
+class WhenAbsentTest : public test::CoreTest {};
+
+TEST_F(WhenAbsentTest, MissingKeysReadTheirDocumentedDefaults) {
+  EXPECT_EQ(keys::ReadFloat(keys::kSoundVolume), 1.0f);
+  EXPECT_EQ(keys::ReadFloat(keys::kBgmVolume), 0.15f);
+  EXPECT_EQ(keys::ReadString(keys::kNotification), "True");
+  EXPECT_EQ(keys::ReadInt(keys::kRomanization), 1);
+  EXPECT_EQ(keys::ReadInt(keys::kCalendarInstall), 1);
+  EXPECT_EQ(keys::ReadInt(keys::GetClearRewardKey(0)), 0);
+  EXPECT_EQ(keys::ReadInt(keys::kRateIt), 0);
+  EXPECT_EQ(keys::ReadInt(keys::kMinWordNum), 0);
+  EXPECT_EQ(keys::ReadInt(keys::kMiniGame1), 0);
+  EXPECT_EQ(keys::ReadString(keys::kRecDateDailyGold), "");
+  EXPECT_EQ(keys::ReadString(keys::kCurrentLanguage), "");
+  EXPECT_EQ(keys::ReadInt(keys::DayKey(2016, 3, 17)), 0);
+  EXPECT_EQ(engine.GetStore().Size(), 0u) << "reading writes nothing";
+
+  Prefs::SetFloat(keys::kBgmVolume, 0.5f);
+  Prefs::SetInt(keys::kRomanization, 0);
+  Prefs::SetString(keys::kNotification, "False");
+  EXPECT_EQ(keys::ReadFloat(keys::kBgmVolume), 0.5f);
+  EXPECT_EQ(keys::ReadInt(keys::kRomanization), 0);
+  EXPECT_EQ(keys::ReadString(keys::kNotification), "False");
+}
+
+}  // namespace
+}  // namespace qm
