@@ -10,6 +10,11 @@
 // destroyed. A wait resumes on the first frame at which its time has passed, counted from
 // the frame on which it began; it never resumes in that same frame. Tasks may await other
 // tasks (`co_await Child();`): the child runs at once and the parent continues when it ends.
+//
+// Compiler caution (GCC 12): a lambda that owns something (captures a shared_ptr, a string)
+// written inside a co_await expression is destroyed twice. Name the awaiter first:
+//   eng::WaitUntil loaded([op] { return op->isDone; });
+//   co_await loaded;
 #include <coroutine>
 #include <functional>
 #include <memory>

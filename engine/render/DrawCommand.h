@@ -23,8 +23,11 @@ struct PlacedRect {
   // The axis-aligned bounds of the placed rectangle in UI units.
   void ScreenBounds(Vec3& lo, Vec3& hi) const;
   bool Contains(Vec3 uiPoint) const;
-  // Rotation of the placed rectangle, degrees counter-clockwise.
+  // Rotation of the placed rectangle, degrees counter-clockwise (read from its y axis, so a
+  // mirrored rectangle is not taken for one turned upside down).
   float Angle() const;
+  // Whether the transform mirrors (a negative scale on one axis).
+  bool Mirrored() const { return transform.a * transform.d - transform.b * transform.c < 0; }
 };
 
 struct DrawCommand {
@@ -51,7 +54,7 @@ struct DrawCommand {
   int fontSize = 32;    // in UI units, before the transform's scale
   Label::Align align = Label::Align::Center;
   Label::Effect effect = Label::Effect::None;
-  Color effectColor{0, 0, 0, 1};
+  Color effectColor{0, 0, 0, 1};  // as the label sets it: the text's fade applies on drawing
   bool bold = false;
   float lineSpacing = 1.2f;
   bool caret = false;   // a caret after the text (a selected input)

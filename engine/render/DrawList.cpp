@@ -114,7 +114,7 @@ bool PlacedRect::Contains(Vec3 uiPoint) const {
 }
 
 float PlacedRect::Angle() const {
-  return std::atan2(transform.b, transform.a) * 180.f / kPi;
+  return std::atan2(-transform.c, transform.d) * 180.f / kPi;
 }
 
 std::vector<Label::Run> DrawCommand::Runs() const {
@@ -186,7 +186,7 @@ void DrawList::AddLabel(const SceneObject& obj, const PlacedRect& rect, const In
   c.fontSize = label->_fontSize;
   c.align = label->_align;
   c.effect = label->_effect;
-  c.effectColor = Faded(label->_effectColor, here.alpha);
+  c.effectColor = label->_effectColor;
   c.bold = label->_bold;
   c.lineSpacing = label->_lineSpacing;
 }
