@@ -10,6 +10,7 @@
 #include "app/AppConfig.h"
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
+#include "engine/backend/Backends.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/scenes/GameScenes.h"
@@ -48,13 +49,10 @@ int GameApp::Run(const std::vector<std::string>& args) {
   auto store = OpenStore();
   if (!store) return ToInt(ExitStatus::StoreUnavailable);
 
-  eng::Engine engine{MakeSetup(std::move(store))};
+  eng::EngineSetup setup = MakeSetup(std::move(store));
+  AttachBackends(setup);
+  eng::Engine engine{std::move(setup)};
   _registrar(engine.GetScenes());
-  if (!_options.headless) {
-    eng::Log::Info(
-        "No window back end is available yet: running without a window, with "
-        "frames paced to the real clock");
-  }
   if (_script) return ToInt(RunScripted(engine));
   LoadStartScene(engine);
   RunUntilQuit(engine);
@@ -146,6 +144,22 @@ eng::EngineSetup GameApp::MakeSetup(std::unique_ptr<eng::PrefStore> store) const
   return setup;
 }
 
+void GameApp::AttachBackends(eng::EngineSetup& setup) {
+  // Headless: drawn offscreen only when a screenshot asks for it, and no sound device.
+  setup.renderer = eng::MakeOffscreenRenderer(false);
+  if (_options.headless) return;
+  auto window = eng::MakeWindow("Quillmoor");
+  if (!window) {
+    eng::Log::Info(
+        "No window back end could start: running without a window, with frames paced to the "
+        "real clock");
+    return;
+  }
+  setup.renderer = std::move(window->renderer);
+  _pump = std::move(window->pump);
+  setup.audio = eng::MakeSdlAudio();
+}
+
 // --- the run ---
 
 ExitStatus GameApp::RunScripted(eng::Engine& engine) {
@@ -171,12 +185,17 @@ void GameApp::LoadStartScene(eng::Engine& engine) const {
 }
 
 double GameApp::RunFrame(eng::Engine& engine) {
+  if (_pump) _pump->Pump(engine);
   const double dt = _options.frameDt.value_or(engine.DefaultFrameLength());
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(dt);
   engine.Frame(dt);
+  // A window with vertical sync on has waited for the display while presenting.
+  const bool syncedToDisplay = _pump && engine.GetApp().vSyncCount > 0;
   // A headless frame ends at once, except while a web request is pending: then it lasts its
   // real length, so a time-out counted in frames gives the server that much real time.
-  if (_pacedToRealClock || NetworkRequestPending()) std::this_thread::sleep_until(end);
+  if ((_pacedToRealClock && !syncedToDisplay) || NetworkRequestPending()) {
+    std::this_thread::sleep_until(end);
+  }
   return dt;
 }
 

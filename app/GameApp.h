@@ -13,6 +13,7 @@
 #include "app/HostEnvironment.h"
 #include "app/LaunchOptions.h"
 #include "app/Script.h"
+#include "engine/backend/Backends.h"
 #include "engine/services/Config.h"
 
 namespace eng {
@@ -48,6 +49,8 @@ class GameApp {
   std::optional<ExitStatus> CheckStartScene() const;
   std::unique_ptr<eng::PrefStore> OpenStore() const;
   eng::EngineSetup MakeSetup(std::unique_ptr<eng::PrefStore> store) const;
+  // The drawing and sound back ends: a window and the sound card, or offscreen drawing only.
+  void AttachBackends(eng::EngineSetup& setup);
 
   ExitStatus RunScripted(eng::Engine& engine);
   void RunUntilQuit(eng::Engine& engine);
@@ -70,6 +73,7 @@ class GameApp {
   std::optional<Script> _script;
   std::string _scriptName;
   bool _pacedToRealClock = false;
+  std::unique_ptr<eng::WindowPump> _pump;  // the window's events; null without a window
 };
 
 }  // namespace qm

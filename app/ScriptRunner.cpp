@@ -9,9 +9,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/DrawList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/LayoutRect.h"
 #include "engine/ui/TextInput.h"
 
 namespace qm {
@@ -21,8 +21,6 @@ using Kind = Script::Kind;
 
 // Frame times are sums of many small lengths; this much short of a limit counts as reaching it.
 constexpr double kTimeEpsilon = 1e-9;
-// The visible UI space: a 720 x 1280 portrait screen, origin at its centre.
-constexpr float kScreenHalfWidth = 360, kScreenHalfHeight = 640;
 // How close `expect pos` must be, in UI units.
 constexpr float kPositionTolerance = 1;
 
@@ -217,20 +215,19 @@ ScriptRunner::Outcome ScriptRunner::Tap(const Command& c) {
                             "nothing can be tapped",
                             renderer.Name()));
   }
-  eng::Vec3 centre = obj->WorldPosition();
-  if (const auto* rect = obj->GetComponent<eng::LayoutRect>()) {
-    eng::Vec3 min, max;
-    rect->WorldBounds(min, max);
-    centre = eng::Vec3::Lerp(min, max, 0.5f);
-  }
-  if (std::fabs(centre.x) > kScreenHalfWidth || std::fabs(centre.y) > kScreenHalfHeight) {
+  // Aimed where the object is drawn, and refused when something drawn above takes the touch.
+  const std::optional<eng::Vec3> centre = eng::OnScreenCentre(obj);
+  if (!centre) return Fail(ExitStatus::ExpectFailed, c, "its centre is off screen");
+  eng::DrawList drawn;
+  drawn.Build(_engine.Tree(), &_engine.GetAds());
+  if (auto cover = drawn.CoverAt(obj, *centre)) {
     return Fail(ExitStatus::ExpectFailed, c,
-                fmt::format("its centre ({}, {}) is off screen", centre.x, centre.y));
+                fmt::format("its centre ({}, {}) is covered by {}", centre->x, centre->y, *cover));
   }
-  // The drawing back end hit-tests pointer input against what it drew.
+  // The engine's pointer dispatcher delivers the press and the click as the next frame begins.
   auto& input = _engine.GetInput();
-  input.QueuePointer({eng::PointerEvent::Kind::Down, centre});
-  input.QueuePointer({eng::PointerEvent::Kind::Up, centre});
+  input.QueuePointer({eng::PointerEvent::Kind::Down, *centre});
+  input.QueuePointer({eng::PointerEvent::Kind::Up, *centre});
   return {};
 }
 

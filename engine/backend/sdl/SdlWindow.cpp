@@ -41,6 +41,12 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string
     return nullptr;
   }
   std::shared_ptr<SdlWindow> w(new SdlWindow());  // from here on its destructor cleans up
+  // Without a display SDL falls back to drivers that show nothing; only take those on request.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    *error = "no display found (SDL could only start its '" + driver + "' video driver)";
+    return nullptr;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   int width = 0, height = 0;
   DefaultSize(width, height);
@@ -97,11 +103,9 @@ Vec3 SdlWindow::TouchToUi(float x, float y) const {
 void SdlWindow::ApplyVSync(int count) {
   const int wanted = count > 0 ? 1 : 0;
   if (wanted == _vsync) return;
-  if (SDL_RenderSetVSync(_renderer, wanted) == 0) {
-    _vsync = wanted;
-  } else {
+  _vsync = wanted;  // asked once: frames are paced by the clock either way
+  if (SDL_RenderSetVSync(_renderer, wanted) != 0) {
     Log::Warn("Vertical sync cannot be turned {}: {}", wanted ? "on" : "off", SDL_GetError());
-    _vsync = wanted;  // asked once; frames are paced by the clock either way
   }
 }
 

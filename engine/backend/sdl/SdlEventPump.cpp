@@ -1,0 +1,130 @@
+#include "engine/backend/sdl/SdlEventPump.h"
+
+#include <optional>
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+namespace {
+
+std::optional<Key> KeyOf(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK:  // the Android back key
+      return Key::Escape;
+    case SDL_SCANCODE_1:
+    case SDL_SCANCODE_KP_1:
+      return Key::Alpha1;
+    case SDL_SCANCODE_2:
+    case SDL_SCANCODE_KP_2:
+      return Key::Alpha2;
+    case SDL_SCANCODE_3:
+    case SDL_SCANCODE_KP_3:
+      return Key::Alpha3;
+    case SDL_SCANCODE_4:
+    case SDL_SCANCODE_KP_4:
+      return Key::Alpha4;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Return;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void SdlEventPump::Pump(Engine& engine) {
+  InputState& input = engine.GetInput();
+  auto pointer = [&](PointerEvent::Kind kind, Vec3 at) { input.QueuePointer({kind, at}); };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        if (!engine.GetApp().quitRequested) Application::Quit();
+        break;
+      case SDL_WINDOWEVENT:
+        OnWindow(engine, e.window);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        OnKey(engine, e.key);
+        break;
+      case SDL_TEXTINPUT:
+        input.QueueText(e.text.text);
+        break;
+      // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID: the finger events
+      // below handle them.
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+          _mouseDown = true;
+          pointer(PointerEvent::Kind::Down, _window->WindowToUi(e.button.x, e.button.y));
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+            _mouseDown) {
+          _mouseDown = false;
+          pointer(PointerEvent::Kind::Up, _window->WindowToUi(e.button.x, e.button.y));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (_mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) {
+          pointer(PointerEvent::Kind::Move, _window->WindowToUi(e.motion.x, e.motion.y));
+        }
+        break;
+      case SDL_FINGERDOWN:
+        if (!_fingerDown) {
+          _fingerDown = true;
+          _finger = e.tfinger.fingerId;
+          pointer(PointerEvent::Kind::Down, _window->TouchToUi(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_FINGERUP:
+        if (_fingerDown && e.tfinger.fingerId == _finger) {
+          _fingerDown = false;
+          pointer(PointerEvent::Kind::Up, _window->TouchToUi(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (_fingerDown && e.tfinger.fingerId == _finger) {
+          pointer(PointerEvent::Kind::Move, _window->TouchToUi(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SdlEventPump::OnKey(Engine& engine, const SDL_KeyboardEvent& e) {
+  const auto key = KeyOf(e.keysym.scancode);
+  if (!key) return;
+  // Held keys repeat; only Backspace acts on repeats (deleting along).
+  if (e.repeat && *key != Key::Backspace) return;
+  if (e.type == SDL_KEYDOWN) {
+    engine.GetInput().QueueKeyDown(*key);
+  } else {
+    engine.GetInput().QueueKeyUp(*key);
+  }
+}
+
+void SdlEventPump::OnWindow(Engine& engine, const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      engine.SetFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      engine.SetFocus(false);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      if (!engine.GetApp().quitRequested) Application::Quit();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+// Draws on a 720 x 1280 image with SDL's software renderer: no display, no video subsystem.
+// Made on first use, so a headless run that never takes a screenshot never starts it.
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/backend/sdl/SdlCanvas.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderBackend.h"
+
+namespace eng {
+
+class SdlOffscreenRenderer final : public RenderBackend {
+ public:
+  // drawEveryFrame false: Present only notes the tree, and a screenshot draws it as it is.
+  explicit SdlOffscreenRenderer(bool drawEveryFrame) : _drawEveryFrame(drawEveryFrame) {}
+  ~SdlOffscreenRenderer() override;
+
+  const char* Name() const override { return "offscreen"; }
+  bool CanRender() const override { return true; }
+  void Present(const SceneTree& tree) override;
+  bool SaveScreenshot(const std::filesystem::path& file, std::string* error) override;
+
+ private:
+  // Makes the image, renderer and canvas; false with the reason in _failure.
+  bool Ready();
+  void Draw(const SceneTree& tree);
+
+  bool _drawEveryFrame;
+  const SceneTree* _tree = nullptr;  // the tree presented last (it outlives the renderer)
+  bool _drawn = false;
+  SDL_Surface* _surface = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  std::unique_ptr<SdlCanvas> _canvas;
+  DrawList _list;
+  std::string _failure;
+};
+
+}  // namespace eng
