@@ -88,8 +88,7 @@ void Engine::SetFocus(bool focused) {
 
 float Time::DeltaTime() {
   const auto& t = Engine::Current().GetTime();
-  return static_cast<float>(t.inFixedStep ? TimeState::kFixedStep * (t.frameScale > 0 ? 1 : 0)
-                                          : t.deltaTime);
+  return static_cast<float>(t.inFixedStep ? TimeState::kFixedStep : t.deltaTime);
 }
 float Time::UnscaledDeltaTime() {
   return static_cast<float>(Engine::Current().GetTime().unscaledDeltaTime);
