@@ -29,8 +29,8 @@ using namespace eng;
 
 constexpr double kFrame = 1.0 / 60;
 
-SceneObject* Widget(SceneTree& tree, SceneObject* parent, const std::string& name, Vec3 at,
-                    float w, float h) {
+SceneObject* Widget(SceneTree& tree, SceneObject* parent, const std::string& name, Vec3 at, float w,
+                    float h) {
   SceneObject* o = tree.Create(name, parent);
   o->SetLocalPosition(at);
   o->AddComponent<LayoutRect>(w, h);
@@ -59,13 +59,12 @@ void Gauge(SceneTree& tree, SceneObject* parent, const std::string& name, Vec3 a
 }
 
 // Objects that exist but are not drawn: hidden effects, or panels parked off screen.
-void Parked(SceneTree& tree, SceneObject* parent, const std::string& name, int count,
-            bool hidden) {
+void Parked(SceneTree& tree, SceneObject* parent, const std::string& name, int count, bool hidden) {
   SceneObject* group = tree.Create(name, parent);
   group->SetLocalPosition({hidden ? 0.f : 1500.f, 0});
   for (int i = 0; i < count; ++i) {
-    SceneObject* o = SpriteAt(tree, group, name + "_" + std::to_string(i), {0, i * 10.f}, 120,
-                              120, "Button_Rounded", 0xffffff);
+    SceneObject* o = SpriteAt(tree, group, name + "_" + std::to_string(i), {0, i * 10.f}, 120, 120,
+                              "Button_Rounded", 0xffffff);
     o->AddComponent<Label>("x" + std::to_string(i), 28);
     o->SetActive(!hidden);
   }
@@ -88,24 +87,24 @@ void BuildBattle(SceneTree& tree) {
   Gauge(tree, root, "Gauge_MonsterHp", {150, 430}, 0.7f);
   SpriteAt(tree, root, "Hero", {-180, 200}, 240, 240, "", 0x5070a0);
   Gauge(tree, root, "Gauge_HeroHp", {-180, 60}, 0.9f);
-  SceneObject* board = SpriteAt(tree, root, "Panel_Question", {0, -120}, 600, 800, "Panel_Rounded",
-                                0x2e3850);
+  SceneObject* board =
+      SpriteAt(tree, root, "Panel_Question", {0, -120}, 600, 800, "Panel_Rounded", 0x2e3850);
   LabelAt(tree, board, "Label_QuestWordKr", {0, 300}, "김치 [kimch'i]", 56);
   LabelAt(tree, board, "Label_QuestWordRoman", {0, 230}, "kimch'i, sŏul, ŭmsik", 30);
   Gauge(tree, board, "Gauge_AnswerTimer", {0, 170}, 0.45f);
   const char* answers[] = {"kimchi", "rice", "soup", "water"};
   for (int i = 0; i < 4; ++i) {
-    SceneObject* b = SpriteAt(tree, board, "Bn_Answer_" + std::to_string(i),
-                              {0, 60.f - i * 120}, 300, 100, "Button_Rounded", 0x3a7bd5);
+    SceneObject* b = SpriteAt(tree, board, "Bn_Answer_" + std::to_string(i), {0, 60.f - i * 120},
+                              300, 100, "Button_Rounded", 0x3a7bd5);
     b->AddComponent<Button>();
     LabelAt(tree, b, "Label_Answer_" + std::to_string(i), {}, answers[i], 36);
   }
   SceneObject* grid = tree.Create("Grid_Effects", root);
   grid->AddComponent<Grid>(130, 130, 5);
-  Parked(tree, grid, "Effect", 60, true);
-  Parked(tree, root, "Panel_Pause", 40, false);
-  Parked(tree, root, "Panel_Result", 50, false);
-  Parked(tree, root, "DamageText", 30, true);
+  Parked(tree, grid, "Effect", 100, true);
+  Parked(tree, root, "Panel_Pause", 50, false);
+  Parked(tree, root, "Panel_Result", 70, false);
+  Parked(tree, root, "DamageText", 40, true);
   tree.EndBuild();
 }
 

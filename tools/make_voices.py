@@ -7,7 +7,8 @@ letter is spoken the way a Korean teacher says it in class: a consonant by its n
 (ㄱ 기역, ㄲ 쌍기역), a vowel by its sound, which is also its name (ㅏ 아, ㅢ 의).
 
 With sox the speech is normalized to -1 dBFS, its trailing silence is trimmed and it is
-stored as Ogg Vorbis, a sixth of the WAV size. Without sox espeak-ng's WAV is kept.
+stored as Ogg Vorbis, a sixth of the WAV size. Without sox espeak-ng's WAV is kept as it
+is, with its header's sizes filled in.
 
 The folder's manifest, Voices.txt, is the build's one stamp for all clips and says what
 was made:
@@ -27,6 +28,7 @@ import argparse
 import concurrent.futures
 import os
 import re
+import struct
 import subprocess
 import sys
 
@@ -59,7 +61,7 @@ def spoken_text(korean):
 
 
 def settings_line(sox):
-    encoder = f"sox vorbis q{VORBIS_QUALITY} norm trim" if sox else "espeak wav"
+    encoder = f"sox vorbis q{VORBIS_QUALITY} norm trim fade" if sox else "espeak wav"
     return f"espeak-ng {VOICE} {WORDS_PER_MINUTE} wpm, {encoder}"
 
 
@@ -69,11 +71,23 @@ def espeak_command(espeak):
 
 
 def sox_command(sox, output):
-    # Peak to -1 dB, then cut the trailing silence (reverse, trim the front, reverse back)
-    # and leave 50 ms of room so the last sound is not clipped.
+    # Peak to -1 dB; cut the trailing silence (reverse, trim the front, reverse back), so
+    # the clip ends near zero; fade in over 5 ms, as espeak-ng starts at full level; then
+    # 50 ms of silence so that a player's last buffer never cuts the end.
     return [sox, "-q", "-t", "wav", "-", "-C", str(VORBIS_QUALITY), output,
             "gain", "-n", "-1", "reverse", "silence", "1", "0.01", "0.3%", "reverse",
-            "pad", "0", "0.05"]
+            "fade", "t", "0.005", "pad", "0", "0.05"]
+
+
+def sized_wav(data):
+    """espeak-ng's WAV with true sizes: written to a pipe, it cannot seek back to fill in
+    the RIFF and data sizes and leaves placeholders there."""
+    at = data.find(b"data", 12)
+    if not data.startswith(b"RIFF") or at < 0:
+        return data
+    body = len(data) - (at + 8)
+    return (data[:4] + struct.pack("<I", len(data) - 8) + data[8:at + 4]
+            + struct.pack("<I", body) + data[at + 8:])
 
 
 def clip_path(folder, word_id, extension):
@@ -96,7 +110,7 @@ def make_clip(text, output, espeak, sox):
             return f"sox failed on {text!r}: {encoded.stderr.decode(errors='replace').strip()}"
     else:
         with open(temporary, "wb") as wav:
-            wav.write(speech.stdout)
+            wav.write(sized_wav(speech.stdout))
     os.replace(temporary, output)
     return None
 

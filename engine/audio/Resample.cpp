@@ -5,8 +5,8 @@
 
 namespace eng {
 
-std::vector<std::int16_t> ResampleForPitch(const std::int16_t* samples, size_t frames,
-                                           int channels, float pitch) {
+std::vector<std::int16_t> ResampleForPitch(const std::int16_t* samples, size_t frames, int channels,
+                                           float pitch) {
   const auto ch = static_cast<size_t>(std::max(channels, 1));
   if (pitch <= 0 || frames == 0) return std::vector<std::int16_t>(samples, samples + frames * ch);
   const auto outFrames =

@@ -56,6 +56,7 @@ void Engine::Frame(double unscaledDt) {
 
   _input.BeginFrame();
   _pointer.Dispatch(_tree, _input, &_ads);
+  _http.Poll();
   _tree.RunStarts();
 
   _fixedAccumulator += _time.deltaTime;

@@ -1,12 +1,13 @@
 #pragma once
 // The engine: owns the scene tree, the scenes, time, input and the services, and runs
 // frames. One engine is current at a time; the static facades (Time, Input, Prefs, Scenes,
-// Application, Random, Clock, Resources, Config) speak to it.
+// Application, Random, Clock, Resources, Config, Http) speak to it.
 //
-// Order within a frame: input; Start of newly enabled behaviours; the fixed steps that the
-// accumulated scaled time allows (each followed by the trigger check); Update; the timed
-// sequences that are due; deferred destruction; the scene change, if one was asked for;
-// drawing.
+// Order within a frame: input (presses and clicks delivered to what is drawn under the
+// pointer, typing to the selected input); one step of every running web request; Start of
+// newly enabled behaviours; the fixed steps that the accumulated scaled time allows (each
+// followed by the trigger check); Update; the timed sequences that are due; deferred
+// destruction; the scene change, if one was asked for; drawing.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "engine/render/PointerDispatcher.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/services/Config.h"
+#include "engine/services/HttpClient.h"
 #include "engine/services/LocalAdNetwork.h"
 #include "engine/services/PrefStore.h"
 #include "engine/services/Random.h"
@@ -74,6 +76,7 @@ class Engine {
   TriggerWorld& GetTriggers() { return _triggers; }
   LocalAdNetwork& GetAds() { return _ads; }
   PointerDispatcher& GetPointer() { return _pointer; }
+  HttpClient& GetHttp() { return _http; }
 
   // Focus changes reported by the back end; forwarded to every behaviour.
   void SetFocus(bool focused);
@@ -92,6 +95,7 @@ class Engine {
   TriggerWorld _triggers;
   LocalAdNetwork _ads;
   PointerDispatcher _pointer;  // pointer input and typing to the widgets, in the input phase
+  HttpClient _http;
   SceneManager _scenes;
   double _fixedAccumulator = 0;
   Engine* _previous = nullptr;

@@ -40,8 +40,8 @@ struct DrawCommand {
   Kind kind = Kind::Fill;
   const SceneObject* object = nullptr;  // what it was drawn for; null for ad banners
   PlacedRect rect;
-  Color color;     // tint, text colour or fill, with the alphas above it applied
-  float flash = 0; // 0..1: how much to whiten (an animator's hit flash)
+  Color color;      // tint, text colour or fill, with the alphas above it applied
+  float flash = 0;  // 0..1: how much to whiten (an animator's hit flash)
 
   // --- sprites ---
   std::string sprite;
@@ -49,15 +49,15 @@ struct DrawCommand {
   Sprite::Fill fill = Sprite::Fill::Horizontal;
 
   // --- text ---
-  std::string text;     // with colour markup when `markup` is set
+  std::string text;  // with colour markup when `markup` is set
   bool markup = true;
-  int fontSize = 32;    // in UI units, before the transform's scale
+  int fontSize = 32;  // in UI units, before the transform's scale
   Label::Align align = Label::Align::Center;
   Label::Effect effect = Label::Effect::None;
   Color effectColor{0, 0, 0, 1};  // as the label sets it: the text's fade applies on drawing
   bool bold = false;
   float lineSpacing = 1.2f;
-  bool caret = false;   // a caret after the text (a selected input)
+  bool caret = false;  // a caret after the text (a selected input)
 
   // The text split into runs of one colour; one run of `color` when markup is off.
   std::vector<Label::Run> Runs() const;
@@ -69,6 +69,7 @@ struct HitRegion {
   const SceneObject* object = nullptr;  // null for ad banners
   PlacedRect rect;
   bool control = false;
+  int order = 0;  // place of its object in the walk (banners come after every object)
 };
 
 }  // namespace eng

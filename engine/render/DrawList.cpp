@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -92,6 +93,25 @@ bool Related(const SceneObject* a, const SceneObject* b) {
   return a == b || a->IsDescendantOf(b) || b->IsDescendantOf(a);
 }
 
+// The place of obj in the walk's order (active objects, scene before persistent), or -1.
+int WalkIndex(const SceneObject* obj) {
+  int index = 0;
+  bool found = false;
+  const std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
+    if (found || !o.ActiveInHierarchy()) return;
+    if (&o == obj) {
+      found = true;
+      return;
+    }
+    ++index;
+    for (size_t i = 0; i < o.ChildCount(); ++i) visit(*o.Child(i));
+  };
+  const SceneTree& tree = obj->Tree();
+  for (const auto& root : tree.SceneRoots()) visit(*root);
+  for (const auto& root : tree.PersistentRoots()) visit(*root);
+  return found ? index : -1;
+}
+
 }  // namespace
 
 // --- placed rectangles ---
@@ -119,6 +139,7 @@ float PlacedRect::Angle() const {
 
 std::vector<Label::Run> DrawCommand::Runs() const {
   if (markup) return Label::ParseMarkup(text, color);
+  if (text.empty()) return {};
   return {{text, color}};
 }
 
@@ -127,6 +148,7 @@ std::vector<Label::Run> DrawCommand::Runs() const {
 void DrawList::Build(const SceneTree& tree, const LocalAdNetwork* ads) {
   _commands.clear();
   _regions.clear();
+  _visited = 0;
   const Inherited top;
   for (const auto& root : tree.SceneRoots()) Visit(*root, top);
   for (const auto& root : tree.PersistentRoots()) Visit(*root, top);
@@ -136,7 +158,8 @@ void DrawList::Build(const SceneTree& tree, const LocalAdNetwork* ads) {
 void DrawList::Visit(const SceneObject& obj, const Inherited& parent) {
   if (!obj.ActiveInHierarchy()) return;
   const Animator* anim = ActiveAnimator(obj);
-  Inherited here{parent.transform * LocalWithAnimator(obj, anim), parent.alpha, parent.flash};
+  Inherited here{parent.transform * LocalWithAnimator(obj, anim), parent.alpha, parent.flash,
+                 _visited++};
   if (anim) {
     here.alpha *= anim->_alpha;
     here.flash = std::max(here.flash, anim->_flash);
@@ -151,7 +174,7 @@ void DrawList::Visit(const SceneObject& obj, const Inherited& parent) {
       AddInput(obj, rect, here);
       if (obj.GetComponent<Button>() || obj.GetComponent<TextInput>()) {
         _regions.resize(regionsBefore);  // a control's own sprite is the control
-        _regions.push_back({&obj, rect, true});
+        _regions.push_back({&obj, rect, true, here.order});
       }
     }
   }
@@ -170,7 +193,7 @@ void DrawList::AddSprite(const SceneObject& obj, const PlacedRect& rect, const I
   c.sprite = sprite->_spriteName;
   c.fillAmount = std::clamp(sprite->_fillAmount, 0.0f, 1.0f);
   c.fill = sprite->_fill;
-  if (c.color.a > kCoverAlpha) _regions.push_back({&obj, rect, false});
+  if (c.color.a > kCoverAlpha) _regions.push_back({&obj, rect, false, here.order});
 }
 
 void DrawList::AddLabel(const SceneObject& obj, const PlacedRect& rect, const Inherited& here) {
@@ -203,7 +226,7 @@ void DrawList::AddInput(const SceneObject& obj, const PlacedRect& rect, const In
   c.rect.min.x += std::min(kInputPadding, (rect.max.x - rect.min.x) / 4);
   c.rect.max.x -= std::min(kInputPadding, (rect.max.x - rect.min.x) / 4);
   c.color = Faded(empty ? kInputPlaceholder : kInputText, here.alpha);
-  c.text = empty             ? input->_placeholder
+  c.text = empty                ? input->_placeholder
            : input->_isPassword ? Dots(utf8::Count(input->_value))
                                 : input->_value;
   c.markup = false;
@@ -235,7 +258,7 @@ void DrawList::AddBanners(const LocalAdNetwork& ads) {
     text.text = "Advertisement";
     text.markup = false;
     text.fontSize = 28;
-    _regions.push_back({nullptr, rect, false});
+    _regions.push_back({nullptr, rect, false, _visited});
   }
 }
 
@@ -269,15 +292,22 @@ SceneObject* DrawList::HitTest(Vec3 uiPoint) const {
 }
 
 std::optional<std::string> DrawList::CoverAt(const SceneObject* obj, Vec3 uiPoint) const {
-  const SceneObject* control = ControlOf(obj);
-  const HitRegion* top = OnScreen(uiPoint) ? TopmostAt(uiPoint) : nullptr;
-  if (!top) {
-    if (!control) return std::nullopt;
-    return "nothing that takes a touch (is '" + control->Name() + "' drawn?)";
+  const auto nameOf = [](const HitRegion& r) {
+    return r.object ? "'" + r.object->Name() + "'" : std::string("an ad banner");
+  };
+  if (const SceneObject* control = ControlOf(obj)) {
+    const HitRegion* top = OnScreen(uiPoint) ? TopmostAt(uiPoint) : nullptr;
+    if (!top) return "nothing that takes a touch (is '" + control->Name() + "' drawn?)";
+    if (top->object == control) return std::nullopt;
+    return nameOf(*top);
   }
-  if (!top->object) return "an ad banner";
-  if (control ? top->object == control : Related(top->object, obj)) return std::nullopt;
-  return "'" + top->object->Name() + "'";
+  const int index = WalkIndex(obj);
+  for (auto it = _regions.rbegin(); it != _regions.rend() && it->order > index; ++it) {
+    if (!it->rect.Contains(uiPoint)) continue;
+    if (it->object && Related(it->object, obj)) continue;
+    return nameOf(*it);
+  }
+  return std::nullopt;
 }
 
 // --- free functions ---

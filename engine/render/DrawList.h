@@ -39,9 +39,10 @@ class DrawList {
 
   // The topmost button or input that takes a touch at the point, or null.
   SceneObject* HitTest(Vec3 uiPoint) const;
-  // What takes a touch at the point instead of obj: nullopt when the touch reaches obj (obj
-  // itself, the control obj belongs to, or nothing covers a plain object), else the name of
-  // what covers it.
+  // What takes a touch at the point instead of obj: nullopt when the touch reaches obj (for a
+  // button or input, or an object inside one: when that control takes it; for any other
+  // object: when nothing unrelated to it is drawn above it there), else the name of what
+  // covers it.
   std::optional<std::string> CoverAt(const SceneObject* obj, Vec3 uiPoint) const;
 
   static bool OnScreen(Vec3 uiPoint) {
@@ -54,6 +55,7 @@ class DrawList {
     Affine2 transform;
     float alpha = 1;
     float flash = 0;
+    int order = 0;  // the object's place in the walk
   };
   void Visit(const SceneObject& obj, const Inherited& parent);
   void AddSprite(const SceneObject& obj, const PlacedRect& rect, const Inherited& here);
@@ -65,6 +67,7 @@ class DrawList {
 
   std::vector<DrawCommand> _commands;
   std::vector<HitRegion> _regions;
+  int _visited = 0;  // active objects walked so far
 };
 
 // The transform an object is drawn with relative to its parent: its local transform with

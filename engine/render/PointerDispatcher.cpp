@@ -2,6 +2,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SceneTree.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextInput.h"
@@ -12,6 +13,16 @@ namespace {
 
 Button* ButtonOf(SceneObject* obj) {
   return obj ? obj->GetComponent<Button>() : nullptr;
+}
+
+// The first selected input that is shown, or null.
+TextInput* SelectedInput(SceneTree& tree) {
+  TextInput* found = nullptr;
+  tree.ForEach([&](SceneObject& obj) {
+    auto* input = obj.GetComponent<TextInput>();
+    if (!found && input && input->_selected && obj.ActiveInHierarchy()) found = input;
+  });
+  return found;
 }
 
 // The text without its last character.
@@ -32,6 +43,7 @@ void PointerDispatcher::Dispatch(SceneTree& tree, const InputState& input,
       SceneObject* target = list.HitTest(e.uiPosition);
       switch (e.kind) {
         case PointerEvent::Kind::Down:
+          Select(tree, target);
           Press(target);
           break;
         case PointerEvent::Kind::Up:
@@ -43,16 +55,10 @@ void PointerDispatcher::Dispatch(SceneTree& tree, const InputState& input,
       }
     }
   }
-  Type(input);
-}
-
-TextInput* PointerDispatcher::Editing() const {
-  SceneObject* obj = _editing.Get();
-  return obj && obj->ActiveInHierarchy() ? obj->GetComponent<TextInput>() : nullptr;
+  Type(tree, input);
 }
 
 void PointerDispatcher::Press(SceneObject* target) {
-  Select(target);
   _pressed = nullptr;
   if (!ButtonOf(target)) return;
   _pressed = target;
@@ -70,23 +76,23 @@ void PointerDispatcher::Release(SceneObject* target) {
   }
 }
 
-void PointerDispatcher::Select(SceneObject* target) {
+void PointerDispatcher::Select(SceneTree& tree, SceneObject* target) {
   TextInput* chosen = target ? target->GetComponent<TextInput>() : nullptr;
-  TextInput* current = Editing();
-  if (current && current != chosen) current->Select(false);
-  _editing = chosen ? target : nullptr;
+  tree.ForEach([&](SceneObject& obj) {
+    auto* input = obj.GetComponent<TextInput>();
+    if (input && input != chosen && input->_selected) input->Select(false);
+  });
   if (chosen) chosen->Select(true);
 }
 
-void PointerDispatcher::Type(const InputState& input) {
-  TextInput* editing = Editing();
+void PointerDispatcher::Type(SceneTree& tree, const InputState& input) {
+  const bool typed =
+      !input.Text().empty() || input.KeyDown(Key::Backspace) || input.KeyDown(Key::Return);
+  TextInput* editing = typed ? SelectedInput(tree) : nullptr;
   if (!editing) return;
   if (!input.Text().empty()) editing->SetValue(editing->Value() + input.Text());
   if (input.KeyDown(Key::Backspace)) editing->SetValue(WithoutLast(editing->Value()));
-  if (input.KeyDown(Key::Return)) {
-    editing->Select(false);
-    _editing = nullptr;
-  }
+  if (input.KeyDown(Key::Return)) editing->Select(false);
 }
 
 }  // namespace eng

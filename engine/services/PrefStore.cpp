@@ -232,6 +232,7 @@ void PrefStore::Write(std::string_view key, const Value& v) {
   } else {
     _mirror.emplace(std::string(key), v);
   }
+  if (_writeObserver) _writeObserver(key);
   if (!_db) return;
   sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(_upsert, 2, static_cast<int>(v.index()));

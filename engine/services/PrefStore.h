@@ -6,6 +6,7 @@
 // Durability: WAL journal with synchronous=NORMAL, one transaction per set: a process that
 // dies at any moment loses no set that has returned.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,11 @@ class PrefStore {
   // logged; the value stays in memory for this run).
   bool LastWriteOk() const { return _lastWriteOk; }
 
+  // Told the key of every set, in order, once the value is in memory (tests and tools that
+  // check what a run writes); an empty function stops it.
+  using WriteObserver = std::function<void(std::string_view key)>;
+  void SetWriteObserver(WriteObserver observer) { _writeObserver = std::move(observer); }
+
  private:
   PrefStore() = default;
   void Write(std::string_view key, const Value& v);
@@ -77,6 +83,7 @@ class PrefStore {
   sqlite3_stmt* _upsert = nullptr;
   int _lockFd = -1;
   bool _lastWriteOk = true;
+  WriteObserver _writeObserver;
 };
 
 // Facade over the running engine's store.

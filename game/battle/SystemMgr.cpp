@@ -305,7 +305,11 @@ void SystemMgr::BgmCall() {
 // --- pause, resume, back key, quit ---
 
 Task SystemMgr::GamePause() {
+  const int resumes = _resumeCount;
   co_await Wait(0.3);
+  // Resumed while this pause was still waiting: pausing now would freeze the battle with its
+  // pause panel already closed.
+  if (resumes != _resumeCount) co_return;
   if (auto* ads = AdMobManager::_adMobManager) {
     ads->ShowBannerAdB();
   } else {
@@ -315,6 +319,7 @@ Task SystemMgr::GamePause() {
 }
 
 void SystemMgr::GameReGo() {
+  ++_resumeCount;
   if (auto* ads = AdMobManager::_adMobManager) ads->HideBannerAdB();
   Time::SetTimeScale(1);
 }

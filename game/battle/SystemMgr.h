@@ -170,6 +170,8 @@ class SystemMgr : public eng::Behaviour {
   int _nextStageNum = 0;
   stages::WordRange _nextStageRange;
   bool _nextStagePrepared = false;
+  // Counts resumes, so a pause still waiting its 0.3 s when the player resumes is dropped.
+  int _resumeCount = 0;
 };
 
 }  // namespace qm

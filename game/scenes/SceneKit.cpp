@@ -1,10 +1,18 @@
 #include "game/scenes/SceneKit.h"
 
+#include <vector>
+
 #include "engine/core/SceneTree.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
+#include "game/battle/HeroStateMgr.h"
+#include "game/core/PreLoading.h"
+#include "game/core/WordDataLoad.h"
+#include "game/events/SoundDataAssetLink.h"
+#include "game/lobby/AdMobManager.h"
 #include "game/util/Camera_Resolution.h"
+#include "game/util/SystemStateMgr.h"
 
 namespace qm::kit {
 using namespace eng;
@@ -52,12 +60,49 @@ Button& Clicks(SceneObject* buttonObject) {
   return *b;
 }
 
+SceneObject* CaptionButton(SceneObject* parent, std::string name, std::string sprite,
+                           std::string caption, Vec3 pos, float w, float h,
+                           const TextStyle& style, Color tint) {
+  SceneObject* button = ButtonImage(parent, name, std::move(sprite), pos, w, h, tint);
+  Text(button, "Label_" + name, std::move(caption), {}, w - 20, h - 10, style);
+  return button;
+}
+
+SceneObject* Hidden(SceneObject* obj) {
+  obj->SetActive(false);
+  return obj;
+}
+
 SceneObject* ScreenRoot(SceneTree& tree, std::string name) {
   SceneObject* root = tree.Create(std::move(name));
   root->AddComponent<LayoutRect>(720, 1280);
   root->AddComponent<Camera>();
   root->AddComponent<Camera_Resolution>();
   return root;
+}
+
+void LongLivedObjects(SceneTree& tree) {
+  tree.Create("WordDataLoad")->AddComponent<WordDataLoad>()->_lastTextIdNum = 684;
+  tree.Create("HeroStateMgr")->AddComponent<HeroStateMgr>();
+  tree.Create("SystemStateMgr")->AddComponent<SystemStateMgr>();
+  tree.Create("AdMobManager")->AddComponent<AdMobManager>();
+}
+
+SceneObject* SoundTable(SceneTree& tree) {
+  SceneObject* table = tree.Create("SoundDataAssetLink");
+  std::vector<std::string> paths{""};  // number 0 is not used
+  for (int n = 1; n <= 10; ++n) paths.push_back("Sound/Sound_" + std::to_string(n));
+  table->AddComponent<SoundDataAssetLink>()->LoadClips(paths);
+  return table;
+}
+
+SceneObject* SceneLoader(SceneTree& tree, std::string name, std::string scene, float delay) {
+  SceneObject* obj = tree.Create(std::move(name));
+  auto* loader = obj->AddComponent<PreLoading>();
+  loader->_sceneName = std::move(scene);
+  loader->_delayTime = delay;
+  loader->SetEnabled(false);
+  return obj;
 }
 
 }  // namespace qm::kit

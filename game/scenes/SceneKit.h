@@ -38,9 +38,26 @@ eng::SceneObject* Text(eng::SceneObject* parent, std::string name, std::string t
 eng::SceneObject* ButtonImage(eng::SceneObject* parent, std::string name, std::string sprite,
                               eng::Vec3 pos, float w, float h, eng::Color tint = {});
 eng::Button& Clicks(eng::SceneObject* buttonObject);
+// A pressable image with a caption centred on it: a child label named "Label_" + name.
+eng::SceneObject* CaptionButton(eng::SceneObject* parent, std::string name, std::string sprite,
+                                std::string caption, eng::Vec3 pos, float w, float h,
+                                const TextStyle& style = {}, eng::Color tint = {});
+// Hides obj (it stays findable with FindAny) and returns it.
+eng::SceneObject* Hidden(eng::SceneObject* obj);
 
 // The root of a scene's screen: a full-screen rect and the camera, set to the portrait
 // aspect when the scene starts.
 eng::SceneObject* ScreenRoot(eng::SceneTree& tree, std::string name);
+
+// The objects that live for the whole run, made by whichever scene comes first: the word
+// database (last word id 684), the stat tables, the infinite-dungeon flag and the ad manager.
+// The copies a later scene makes remove themselves as they wake. Create them before the
+// scene's controller, which reads them as it wakes.
+void LongLivedObjects(eng::SceneTree& tree);
+// The scene's sound clip table "SoundDataAssetLink": clip n at "Sound/Sound_" + n, 1 to 10.
+eng::SceneObject* SoundTable(eng::SceneTree& tree);
+// A scene loader: enabling its (disabled) PreLoading loads `scene` after `delay` seconds.
+eng::SceneObject* SceneLoader(eng::SceneTree& tree, std::string name, std::string scene,
+                              float delay);
 
 }  // namespace qm::kit

@@ -25,13 +25,13 @@ struct Match {
 };
 
 // What fontconfig picks for a pattern such as "Noto Sans CJK KR:bold".
-std::optional<Match> FontconfigMatch(const std::string& pattern) {
+std::optional<Match> FontconfigMatch(FcConfig* config, const std::string& pattern) {
   FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
   if (!wanted) return std::nullopt;
-  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcConfigSubstitute(config, wanted, FcMatchPattern);
   FcDefaultSubstitute(wanted);
   FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, wanted, &result);
+  FcPattern* found = FcFontMatch(config, wanted, &result);
   FcPatternDestroy(wanted);
   if (!found) return std::nullopt;
   Match match;
@@ -71,10 +71,17 @@ FontStack::~FontStack() {
 }
 
 void FontStack::FindFaces() {
+  // A configuration of its own, released once the faces are found: the stack keeps only
+  // file names, and no state is left behind in fontconfig.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) {
+    Log::Error("Text cannot be drawn: fontconfig did not start");
+    return;
+  }
   const char* families[] = {kPrimaryFamily, kSecondFamily};
   for (int face = kPrimary; face <= kSecond; ++face) {
     const std::string family = families[face];
-    auto regular = FontconfigMatch(family);
+    auto regular = FontconfigMatch(config, family);
     if (!regular || regular->family.find(family) == std::string::npos) {
       Log::Warn("Font '{}' not found ({}): {}", family,
                 face == kPrimary ? "package fonts-noto-cjk" : "package fonts-dejavu-core",
@@ -84,13 +91,15 @@ void FontStack::FindFaces() {
     }
     _faces[face].file = regular->file;
     _faces[face].index = regular->index;
-    if (auto bold = FontconfigMatch(family + ":bold"); bold && bold->file != regular->file) {
+    if (auto bold = FontconfigMatch(config, family + ":bold");
+        bold && bold->file != regular->file) {
       _faces[face].boldFile = bold->file;
       _faces[face].boldIndex = bold->index;
     }
     Log::Info("Font {}: {} (face {})", face == kPrimary ? "for text" : "for missing characters",
               regular->file, regular->index);
   }
+  FcConfigDestroy(config);
 }
 
 bool FontStack::Usable() const {
@@ -194,7 +203,7 @@ FontStack::Block FontStack::Render(const std::vector<Label::Run>& runs, const St
   const int outline = style.effect == Label::Effect::Outline ? std::max(1, px / 12) : 0;
   const int shadow = style.effect == Label::Effect::Shadow ? std::max(1, px / 16) : 0;
   block.padding = std::max(outline, shadow);
-  block.lineHeight = std::max(1, static_cast<int>(std::lround(px * style.lineSpacing)));
+  const int lineHeight = std::max(1, static_cast<int>(std::lround(px * style.lineSpacing)));
 
   const std::vector<Line> lines = Split(runs);
   std::vector<int> widths;
@@ -207,20 +216,20 @@ FontStack::Block FontStack::Render(const std::vector<Label::Run>& runs, const St
   block.lastLineWidth = widths.back();
   if (widest == 0) return block;
 
-  const int height = static_cast<int>(lines.size() - 1) * block.lineHeight + TTF_FontHeight(primary);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, widest + 2 * block.padding,
-                                                        height + 2 * block.padding, 32,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+  const int height = static_cast<int>(lines.size() - 1) * lineHeight + TTF_FontHeight(primary);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+      0, widest + 2 * block.padding, height + 2 * block.padding, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return block;
   SDL_FillRect(surface, nullptr, 0);
   for (size_t i = 0; i < lines.size(); ++i) {
     const int spare = widest - widths[i];
-    const int x = block.padding + (style.align == Label::Align::Left     ? 0
+    const int x = block.padding + (style.align == Label::Align::Left    ? 0
                                    : style.align == Label::Align::Right ? spare
                                                                         : spare / 2);
-    const int y = block.padding + static_cast<int>(i) * block.lineHeight;
+    const int y = block.padding + static_cast<int>(i) * lineHeight;
     if (outline > 0) DrawLine(surface, lines[i], x, y, style, &style.effectColor, outline);
-    if (shadow > 0) DrawLine(surface, lines[i], x + shadow, y + shadow, style, &style.effectColor, 0);
+    if (shadow > 0)
+      DrawLine(surface, lines[i], x + shadow, y + shadow, style, &style.effectColor, 0);
     DrawLine(surface, lines[i], x, y, style, nullptr, 0);
   }
   block.surface = surface;
@@ -238,9 +247,8 @@ void FontStack::DrawLine(SDL_Surface* target, const Line& line, int x, int y, co
     const Uint8 alpha = color.a;
     color.a = 255;
     if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.text.c_str(), color)) {
-      const int rise = primary ? baseline - TTF_FontAscent(Font(piece.face, style.bold,
-                                                                style.pixelSize, 0))
-                               : 0;
+      const int rise =
+          primary ? baseline - TTF_FontAscent(Font(piece.face, style.bold, style.pixelSize, 0)) : 0;
       BlendOver(glyphs, target, x - outline, y + rise - outline, alpha / 255.f);
       SDL_FreeSurface(glyphs);
     }

@@ -34,7 +34,6 @@ class FontStack final : public TextMeasurer {
     SDL_Surface* surface = nullptr;  // ARGB8888, owned by the caller; null when nothing shows
     int padding = 0;                 // pixels the effect adds on each side
     int lastLineWidth = 0;           // pixels, without padding (where a caret goes)
-    int lineHeight = 0;              // pixels from one line's top to the next
   };
 
   FontStack();

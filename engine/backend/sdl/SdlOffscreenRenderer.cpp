@@ -8,8 +8,7 @@
 namespace eng {
 
 SdlOffscreenRenderer::~SdlOffscreenRenderer() {
-  _canvas.reset();  // its textures belong to the renderer
-  if (_renderer) SDL_DestroyRenderer(_renderer);
+  _canvas.reset();  // it draws on the surface
   if (_surface) SDL_FreeSurface(_surface);
 }
 
@@ -19,21 +18,21 @@ bool SdlOffscreenRenderer::Ready() {
   _surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(DrawList::kWidth),
                                             static_cast<int>(DrawList::kHeight), 32,
                                             SDL_PIXELFORMAT_ARGB8888);
-  _renderer = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
-  if (!_renderer) {
+  if (_surface) {
+    auto canvas = std::make_unique<SurfaceCanvas>(_surface, std::make_shared<FontStack>());
+    if (canvas->Usable()) _canvas = std::move(canvas);
+  }
+  if (!_canvas) {
     _failure = std::string("the software renderer cannot start: ") + SDL_GetError();
     Log::Error("Offscreen drawing unavailable: {}", _failure);
-    return false;
   }
-  _canvas = std::make_unique<SdlCanvas>(_renderer, std::make_shared<FontStack>(), true);
-  return true;
+  return _canvas != nullptr;
 }
 
 void SdlOffscreenRenderer::Draw(const SceneTree& tree) {
   Engine* engine = Engine::CurrentOrNull();
   _list.Build(tree, engine ? &engine->GetAds() : nullptr);
   _canvas->Draw(_list, LetterBox::Fit(_surface->w, _surface->h));
-  SDL_RenderPresent(_renderer);
   _drawn = true;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// Draws on a 720 x 1280 image with SDL's software renderer: no display, no video subsystem.
+// Draws on a 720 x 1280 image in memory with SDL's software blitters: no display, no video
+// subsystem.
 // Made on first use, so a headless run that never takes a screenshot never starts it.
 #include <SDL.h>
 
 #include <memory>
 
-#include "engine/backend/sdl/SdlCanvas.h"
+#include "engine/backend/sdl/SurfaceCanvas.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
 
@@ -23,7 +24,7 @@ class SdlOffscreenRenderer final : public RenderBackend {
   bool SaveScreenshot(const std::filesystem::path& file, std::string* error) override;
 
  private:
-  // Makes the image, renderer and canvas; false with the reason in _failure.
+  // Makes the image and the canvas; false with the reason in _failure.
   bool Ready();
   void Draw(const SceneTree& tree);
 
@@ -31,8 +32,7 @@ class SdlOffscreenRenderer final : public RenderBackend {
   const SceneTree* _tree = nullptr;  // the tree presented last (it outlives the renderer)
   bool _drawn = false;
   SDL_Surface* _surface = nullptr;
-  SDL_Renderer* _renderer = nullptr;
-  std::unique_ptr<SdlCanvas> _canvas;
+  std::unique_ptr<SurfaceCanvas> _canvas;
   DrawList _list;
   std::string _failure;
 };

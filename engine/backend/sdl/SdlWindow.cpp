@@ -65,7 +65,6 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string
   }
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(w->_renderer, &info) == 0) {
-    w->_software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Log::Info("Window {} x {} drawn with SDL's {} renderer", width, height, info.name);
   }
   SDL_StartTextInput();

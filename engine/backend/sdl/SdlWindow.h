@@ -22,7 +22,6 @@ class SdlWindow {
 
   SDL_Window* Window() const { return _window; }
   SDL_Renderer* Renderer() const { return _renderer; }
-  bool Software() const { return _software; }
   // Where the UI space is in the drawable area now.
   LetterBox View() const;
   // A point in window coordinates (points) in UI units.
@@ -36,7 +35,6 @@ class SdlWindow {
   SdlWindow() = default;
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
-  bool _software = false;
   int _vsync = 0;
 };
 

@@ -9,7 +9,7 @@ namespace eng {
 SdlWindowRenderer::SdlWindowRenderer(std::shared_ptr<SdlWindow> window)
     : _window(std::move(window)),
       _fonts(std::make_shared<FontStack>()),
-      _canvas(_window->Renderer(), _fonts, _window->Software()) {
+      _canvas(_window->Renderer(), _fonts) {
   if (_fonts->Usable()) TextMeasurer::Install(_fonts.get());
 }
 
@@ -28,8 +28,8 @@ void SdlWindowRenderer::Present(const SceneTree& tree) {
 bool SdlWindowRenderer::SaveScreenshot(const std::filesystem::path& file, std::string* error) {
   const LetterBox view = _window->View();
   _canvas.Draw(_list, view);
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, view.width, view.height, 32,
-                                                     SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* shot =
+      SDL_CreateRGBSurfaceWithFormat(0, view.width, view.height, 32, SDL_PIXELFORMAT_ARGB8888);
   const SDL_Rect area{view.x, view.y, view.width, view.height};
   bool saved = shot &&
                SDL_RenderReadPixels(_window->Renderer(), &area, SDL_PIXELFORMAT_ARGB8888,

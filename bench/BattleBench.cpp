@@ -1,0 +1,77 @@
+// One whole won stage of the battle scene "Main", played headlessly with the null back ends at
+// the battle's 30 frames per second: stage 0 with hero 0, every question answered right as
+// soon as it shows, from the scene's first frame to the third star of the result screen
+// (about 21 s of game time). Reported as game seconds per CPU second; goal: at least 5000
+// (a 25 s stage of ~750 frames in under 5 ms). Building the scene is not measured.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/services/PrefStore.h"
+#include "engine/ui/Button.h"
+#include "game/battle/SystemMgr.h"
+#include "game/scenes/MainScene.h"
+#include "game/util/ObjectLink.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30;
+
+eng::EngineSetup Setup() {
+  eng::EngineSetup setup;
+  setup.resources.Add(QM_BUILD_ASSETS);
+  setup.resources.Add(QM_SOURCE_ASSETS);
+  return setup;
+}
+
+void StoreStageZero(eng::PrefStore& store) {
+  store.SetInt("SelectStageNum", 0);
+  store.SetInt("MinWordNum", 0);
+  store.SetInt("MaxWordNum", 4);
+  store.SetInt("SelectHero", 0);
+  store.SetInt("Hero_0", 1);
+  store.SetInt("Stage_0", 0);
+}
+
+// Plays the open battle to its third star; returns the game seconds it took.
+double PlayToThirdStar(eng::Engine& engine) {
+  const double start = eng::Time::GameTime();
+  engine.Frame(kFrame);  // the scene's first frame: the controller starts
+  qm::SystemMgr& battle = *qm::SystemMgr::_systemMgr;
+  eng::SceneObject* answer = engine.Tree().Find("Bn_Ex0");
+  const eng::ObjRef lastStar = battle.Object()->GetComponent<qm::ObjectLink>()->_object.at(2);
+  while (!lastStar->ActiveSelf()) {
+    if (battle._isWait) {
+      eng::Button::DeliverPress(answer);
+      eng::Button::DeliverClick(answer);
+    }
+    engine.Frame(kFrame);
+  }
+  return eng::Time::GameTime() - start;
+}
+
+void BM_WonStage(benchmark::State& state) {
+  eng::Log::SetQuiet(true);
+  eng::Engine engine{Setup()};
+  engine.GetScenes().Register(qm::kMainSceneName, qm::BuildMainScene);
+  StoreStageZero(engine.GetStore());
+  double gameSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // As a retry does: the long-lived objects stay, the scene is built again.
+    engine.GetScenes().Load(qm::kMainSceneName);
+    engine.GetScenes().ApplyPending(engine.Tree());
+    state.ResumeTiming();
+    gameSeconds += PlayToThirdStar(engine);
+  }
+  state.counters["game_s_per_cpu_s"] =
+      benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  state.counters["game_s_per_stage"] =
+      benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
+  eng::Log::SetQuiet(false);
+}
+BENCHMARK(BM_WonStage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

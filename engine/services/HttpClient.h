@@ -1,0 +1,113 @@
+#pragma once
+// Web requests: a GET of a URL, or a POST of a form with one file part. A request is started
+// and then advanced once per frame by the engine (no worker threads: one non-blocking step of
+// every transfer at the top of the frame); callers poll its done flag each frame.
+//
+//   auto request = eng::Http::Get(url);
+//   while (!request->IsDone()) co_await eng::NextFrame();
+//   if (request->Succeeded()) Use(request->Text());
+//
+// Redirects are followed (up to 10), only http and https are spoken (also by a redirect), and
+// HTTPS certificates and host names are always verified against the system's authorities.
+// Every request ends done, whatever happens: a network failure or a final HTTP status outside
+// 2xx is a finished request whose Error() says what went wrong. A request that nobody holds
+// any more is cancelled at the next step; Dispose() cancels one at once.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// The file part of a multipart form.
+struct HttpFilePart {
+  std::string fieldName;    // the form field ("file")
+  std::string fileName;     // the file name the server is told ("save.xml")
+  std::string contentType;  // "text/xml"; empty: application/octet-stream
+  std::string bytes;        // the content, sent as it is
+};
+
+class HttpClient;
+
+class HttpRequest {
+ public:
+  explicit HttpRequest(std::string url);
+  ~HttpRequest();
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
+  const std::string& Url() const { return _url; }
+  // The transfer has ended: answered, failed, cancelled or disposed.
+  bool IsDone() const { return _done; }
+  // What went wrong, once done: a network failure, "HTTP status 404", "disposed"; empty when
+  // the request succeeded (and while it is pending).
+  const std::string& Error() const { return _error; }
+  // The body of the final answer (after redirects), also for an error status.
+  const std::string& Text() const { return _text; }
+  // The final HTTP status after redirects; 0 until an answer has come (or when none came).
+  long Status() const { return _status; }
+  // Done, answered with a 2xx status, and no network failure.
+  bool Succeeded() const { return _done && _error.empty(); }
+  // Stops the transfer if it is still running and frees its connection. A pending request
+  // becomes done with the error "disposed"; what a done one holds stays readable.
+  void Dispose();
+
+ private:
+  friend class HttpClient;
+  struct Transfer;  // the transfer's handles, while it runs
+
+  void Finish(std::string error);
+  void ReleaseTransfer();
+  // Appends a piece of the answer body; refuses (ending the transfer) past kMaxAnswerBytes.
+  static size_t Receive(char* data, size_t size, size_t count, void* self);
+
+  std::string _url;
+  bool _done = false;
+  std::string _error;
+  std::string _text;
+  long _status = 0;
+  std::unique_ptr<Transfer> _transfer;
+};
+
+class HttpClient {
+ public:
+  // A transfer still running after this long is ended as failed (callers normally give up
+  // much sooner; this only keeps a forgotten transfer from running for ever).
+  static constexpr long kTransferTimeLimitSeconds = 120;
+  // An answer body larger than this ends the transfer as failed.
+  static constexpr size_t kMaxAnswerBytes = 32u << 20;
+
+  HttpClient();
+  // Ends every pending request (done, with the error "the HTTP client shut down").
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Starts a GET. Never null; a request that cannot start is returned done with its error.
+  std::shared_ptr<HttpRequest> Get(const std::string& url);
+  // Starts a POST of a multipart form holding the one file part.
+  std::shared_ptr<HttpRequest> PostFile(const std::string& url, const HttpFilePart& part);
+
+  // One step of every transfer, without waiting: cancels those nobody holds, moves data,
+  // and marks the ended ones done. The engine calls it once per frame.
+  void Poll();
+  // Requests started and not yet done.
+  int PendingCount() const;
+
+ private:
+  std::shared_ptr<HttpRequest> Start(std::shared_ptr<HttpRequest> request);
+  void CollectFinished();
+  void DropAbandoned();
+
+  void* _multi = nullptr;  // curl's multi handle
+  std::vector<std::shared_ptr<HttpRequest>> _running;
+};
+
+// The current engine's HTTP client, for game code.
+class Http {
+ public:
+  static std::shared_ptr<HttpRequest> Get(const std::string& url);
+  static std::shared_ptr<HttpRequest> PostFile(const std::string& url, const HttpFilePart& part);
+  static int PendingCount();
+};
+
+}  // namespace eng

@@ -1,0 +1,22 @@
+#pragma once
+// The clock-time encoding of stored times ("LastPlayTime"): local time written as
+// "MM/dd/yyyy HH:mm:ss" (two-digit month, day, hours on a 24-hour clock, minutes and seconds,
+// four-digit year), as in "03/17/2016 22:37:44". It is read back in exactly that form,
+// whatever the machine's locale.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/services/WallClock.h"
+
+namespace qm {
+
+class ClockTimeText {
+ public:
+  static std::string Format(const eng::LocalDateTime& time);
+  // The time the text names; nullopt unless it has exactly the stored form and names a real
+  // date and time of day.
+  static std::optional<eng::LocalDateTime> Parse(std::string_view text);
+};
+
+}  // namespace qm

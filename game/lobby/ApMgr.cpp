@@ -1,0 +1,182 @@
+#include "game/lobby/ApMgr.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/services/NumberFormat.h"
+#include "engine/services/PrefStore.h"
+#include "engine/services/WallClock.h"
+#include "engine/ui/Label.h"
+#include "game/core/ClockTimeText.h"
+#include "game/core/PlayerKeys.h"
+
+namespace qm {
+using namespace eng;
+
+ApMgr* ApMgr::_apMgr = nullptr;
+
+namespace {
+
+CompRef<Label> LabelNamed(const char* name) {
+  SceneObject* o = Engine::Current().Tree().FindAny(name);
+  if (!o) Log::Error("Energy: scene object '{}' not found", name);
+  return o ? o->GetComponent<Label>() : nullptr;
+}
+
+// Stored seconds: general decimal form with up to 7 significant digits ("0", "150", "12.5").
+std::string SecondsText(float seconds) {
+  return fmt::format("{:.7g}", seconds);
+}
+
+int AddWithoutOverflow(int a, long long b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+void ApMgr::Awake() {
+  _apMgr = this;
+  _apCount = LabelNamed("Label_ApCount");
+  _chargeTimeLabel = LabelNamed("Label_ChargeTime");
+  ShowCountdown(false);
+}
+
+void ApMgr::OnDestroy() {
+  if (_apMgr == this) _apMgr = nullptr;
+}
+
+void ApMgr::Start() {
+  _userApMax = Prefs::GetInt(keys::kUserApMax);
+  Prefs::SetInt(keys::kUserAp, kLobbyStartAp);
+  _userAp = kLobbyStartAp;
+  ApLabelUpdate();
+  CountSystemTimeDelay();
+  _isGameStart = true;
+}
+
+void ApMgr::OnApplicationFocus(bool /*focused*/) {
+  if (!_isGameStart) return;
+  CountSystemTimeDelay();
+  Log::Info("Focus");
+}
+
+bool ApMgr::ApCheckAndApCount() {
+  _userApMax = Prefs::GetInt(keys::kUserApMax);
+  _userAp = Prefs::GetInt(keys::kUserAp);
+  if (_userAp <= 0) return false;
+  Prefs::SetInt(keys::kUserAp, _userAp - 1);
+  return true;
+}
+
+void ApMgr::SubmitAp(int _value) {
+  _userAp = AddWithoutOverflow(_userAp, _value);
+  Prefs::SetInt(keys::kUserAp, _userAp);
+  CountSystemTimeDelay();
+}
+
+void ApMgr::CountSystemTimeDelay() {
+  const double elapsed = SecondsSinceLastPlay();
+  _delayTime = static_cast<float>(std::trunc(elapsed / 60));
+  Log::Info("delayTime is {}", _delayTime);
+  if (_userAp < _userApMax) Refill(elapsed);
+  if (_userAp >= _userApMax) {
+    _isApCharge = false;
+    _chargeTime = 0;
+  }
+  SaveCurrentSystemTime();
+  ApLabelUpdate();
+  ShowCountdown(_userAp < _userApMax);
+}
+
+void ApMgr::Refill(double elapsedSeconds) {
+  if (_delayTime >= static_cast<float>(_userApMax) * 10) {
+    _userAp = _userApMax;
+    Prefs::SetInt(keys::kUserAp, _userAp);
+    _chargeTime = 0;
+    _isApCharge = false;
+    return;
+  }
+  const float total = StoredChargeTime() + static_cast<float>(elapsedSeconds);
+  const long long gained = static_cast<long long>(std::trunc(total / 60 * 0.1f));
+  _userAp = std::min(_userApMax, AddWithoutOverflow(_userAp, gained));
+  Prefs::SetInt(keys::kUserAp, _userAp);
+  _chargeTime = std::fmod(total, kSecondsPerPoint);
+  _isApCharge = true;
+}
+
+void ApMgr::Update() {
+  if (!_isApCharge) return;
+  _chargeTime += Time::DeltaTime();
+  _apChargeTime = CountdownText(kSecondsPerPoint - _chargeTime);
+  if (auto* label = _chargeTimeLabel.Get()) label->SetText(_apChargeTime);
+  if (_chargeTime > kSecondsPerPoint) {
+    _isApCharge = false;
+    _chargeTime = 0;
+    CountSystemTimeDelay();
+  }
+}
+
+std::string ApMgr::CountdownText(float remainingSeconds) {
+  // Rounded to whole seconds first, so 599.6 s shows 10:00 and never 9:60.
+  const double whole = std::max(0.0, std::round(static_cast<double>(remainingSeconds)));
+  const double minutes = std::floor(whole / 60);
+  return FormatMinutesSeconds(minutes, whole - minutes * 60);
+}
+
+void ApMgr::ApLabelUpdate() {
+  _userApMax = Prefs::GetInt(keys::kUserApMax);
+  _userAp = Prefs::GetInt(keys::kUserAp);
+  if (auto* label = _apCount.Get()) label->SetText(fmt::format("{}/{}", _userAp, _userApMax));
+}
+
+void ApMgr::SaveCurrentSystemTime() {
+  Prefs::SetString(keys::kLastPlayTime, ClockTimeText::Format(Clock::Now()));
+  Prefs::SetString(keys::kLastChargeTime, SecondsText(_chargeTime));
+}
+
+double ApMgr::SecondsSinceLastPlay() {
+  const std::string stored = Prefs::GetString(keys::kLastPlayTime);
+  const auto last = ClockTimeText::Parse(stored);
+  if (!last) {
+    Log::Warn("Energy: stored play time '{}' is not a clock time; counted as now", stored);
+    return 0;
+  }
+  const double elapsed = Clock::NowEpoch() - last->ToEpoch();
+  if (elapsed < 0) {
+    // The clock was set back: no time has passed for the refill.
+    Log::Warn("Energy: stored play time '{}' lies in the future; counted as now", stored);
+    return 0;
+  }
+  return elapsed;
+}
+
+float ApMgr::StoredChargeTime() {
+  const std::string stored = Prefs::GetString(keys::kLastChargeTime);
+  if (stored.empty()) return 0;
+  errno = 0;
+  char* end = nullptr;
+  const float seconds = std::strtof(stored.c_str(), &end);
+  const bool whole = end == stored.c_str() + stored.size() && errno == 0;
+  if (!whole || !std::isfinite(seconds) || seconds < 0) {
+    Log::Warn("Energy: stored charge time '{}' is not a number of seconds; counted as 0", stored);
+    return 0;
+  }
+  return seconds;
+}
+
+void ApMgr::ShowCountdown(bool shown) {
+  if (auto* label = _chargeTimeLabel.Get()) label->Object()->SetActive(shown);
+}
+
+}  // namespace qm

@@ -1,0 +1,56 @@
+#include "game/scenes/LobbyKit.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/SpringPosition.h"
+#include "game/scenes/LobbyStyle.h"
+#include "game/scenes/SceneKit.h"
+#include "game/util/BN_SpringPosition.h"
+
+namespace qm::lobbyscene {
+using namespace eng;
+using namespace kit;
+
+SceneObject* PanelRoot(SceneObject* screen, const std::string& name, const std::string& sprite,
+                       Color tint, Vec3 parked) {
+  SceneObject* panel = Image(screen, name, sprite, parked, 720, 1280, tint);
+  panel->AddComponent<SpringPosition>(Vec3{0, 0, 0})->SetEnabled(false);
+  return panel;
+}
+
+void Slides(SceneObject* button, SceneObject* panel, Vec3 to) {
+  auto* slide = button->AddComponent<BN_SpringPosition>();
+  slide->_moveTarget = panel;
+  slide->_moveTargetPosition = to;
+}
+
+void Tells(SceneObject* button, SceneObject* target, const std::string& message) {
+  Clicks(button).OnClick(target, message);
+}
+
+SceneObject* CloseButton(SceneObject* parent, const std::string& name, Vec3 at, SceneObject* panel,
+                         Vec3 parked, SceneObject* backKey, const std::string& backKeyMessage) {
+  SceneObject* close = ButtonImage(parent, name, "Bn_Close", at, 84, 84);
+  Slides(close, panel, parked);
+  Tells(close, backKey, backKeyMessage);
+  return close;
+}
+
+SceneObject* PageHeader(SceneObject* panel, const std::string& suffix, const std::string& title) {
+  SceneObject* header = Image(panel, "Header_" + suffix, "Lobby_PageHeader", {0, 565}, 720, 150);
+  Text(header, "Label_Title_" + suffix, title, {-30, 0}, 520, 70, Title(46));
+  return header;
+}
+
+SceneObject* PageFooter(SceneObject* panel, const std::string& suffix) {
+  return Image(panel, "Footer_" + suffix, "Lobby_PageFooter", {0, -575}, 720, 130);
+}
+
+void ScrollArrows(SceneObject* footer, const std::string& suffix, SceneObject* list) {
+  SceneObject* up = ButtonImage(footer, "Bn_ScrollUp_" + suffix, "Bn_ScrollUp", {-90, 0}, 120, 90);
+  Tells(up, list, "ScrollUp");
+  SceneObject* down =
+      ButtonImage(footer, "Bn_ScrollDown_" + suffix, "Bn_ScrollDown", {90, 0}, 120, 90);
+  Tells(down, list, "ScrollDown");
+}
+
+}  // namespace qm::lobbyscene

@@ -1,0 +1,36 @@
+#pragma once
+// Builders the parts of the lobby scene share: panels that wait off screen and glide in,
+// the controls that open and close them, and their headers.
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+class SceneObject;
+}
+
+namespace qm::lobbyscene {
+
+// A full-screen panel parked at `parked` with a disabled spring mover; `sprite` and `tint`
+// draw its backdrop.
+eng::SceneObject* PanelRoot(eng::SceneObject* screen, const std::string& name,
+                            const std::string& sprite, eng::Color tint, eng::Vec3 parked);
+// A click on `button` glides `panel` to `to`.
+void Slides(eng::SceneObject* button, eng::SceneObject* panel, eng::Vec3 to);
+// A click on `button` also sends `message` to `target`.
+void Tells(eng::SceneObject* button, eng::SceneObject* target, const std::string& message);
+// The round close control "name" at `at` under parent: glides `panel` back to `parked` and
+// tells the back-key manager `backKeyMessage`.
+eng::SceneObject* CloseButton(eng::SceneObject* parent, const std::string& name, eng::Vec3 at,
+                              eng::SceneObject* panel, eng::Vec3 parked,
+                              eng::SceneObject* backKey, const std::string& backKeyMessage);
+// A page's title bar across the top of the screen, opaque so the list scrolls under it.
+eng::SceneObject* PageHeader(eng::SceneObject* panel, const std::string& suffix,
+                             const std::string& title);
+// A page's bar across the bottom of the screen; the scroll arrows of a long list go on it.
+eng::SceneObject* PageFooter(eng::SceneObject* panel, const std::string& suffix);
+// The two arrows that scroll `list` (it carries a ListScroll), named "Bn_ScrollUp_" and
+// "Bn_ScrollDown_" + suffix.
+void ScrollArrows(eng::SceneObject* footer, const std::string& suffix, eng::SceneObject* list);
+
+}  // namespace qm::lobbyscene

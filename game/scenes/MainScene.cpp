@@ -1,0 +1,261 @@
+#include "game/scenes/MainScene.h"
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneTree.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Tween.h"
+#include "game/battle/HeroStateMgr.h"
+#include "game/battle/SystemMgr.h"
+#include "game/battle/Timer_SendMessage.h"
+#include "game/battle/UiGauge.h"
+#include "game/lobby/DailyAchieveMgr.h"
+#include "game/scenes/MainScenePanels.h"
+#include "game/scenes/SceneKit.h"
+#include "game/util/AutoDisable.h"
+#include "game/util/BN_SendMessage.h"
+#include "game/util/BN_SendMessageWithInt.h"
+#include "game/util/BN_SpringPosition.h"
+#include "game/util/ObjectLink.h"
+
+namespace qm {
+using namespace eng;
+using namespace kit;
+
+namespace {
+
+// The fighters stand side by side in the upper half; their boxes' centres.
+constexpr float kHeroX = -170, kMonsterX = 170, kFighterY = 320;
+constexpr float kFighterSize = 240, kModelSize = 220;
+// The four answer buttons, stacked full width in the lower half, above the bottom banner.
+constexpr float kAnswerWidth = 600, kAnswerHeight = 104, kFirstAnswerY = -112,
+                kAnswerSpacing = 114;
+
+constexpr Color kInk = Color::Hex(0x24263a);
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kGold = Color::Hex(0xffd166);
+constexpr Color kRed = Color::Hex(0xef476f);
+constexpr Color kGreen = Color::Hex(0x06d6a0);
+constexpr Color kOutline{0.08f, 0.08f, 0.12f, 1};
+
+TextStyle Outlined(int size, Color color) {
+  return {.size = size, .color = color, .effect = Label::Effect::Outline, .effectColor = kOutline,
+          .bold = true};
+}
+
+// --- the controller and the objects around it ---
+
+SceneObject* BuildController(SceneTree& tree) {
+  SceneObject* controller = tree.Create("SystemMgr");
+  controller->AddComponent<SystemMgr>();
+  controller->AddComponent<AudioSource>()->_playOnAwake = false;  // the effect sounds
+  controller->AddComponent<ObjectLink>();                          // the result stars
+  return controller;
+}
+
+void BuildSceneServices(SceneTree& tree) {
+  SoundTable(tree);
+  tree.Create("VoiceAudio")->AddComponent<AudioSource>()->_playOnAwake = false;
+  tree.Create("DailyAchieveMgr")->AddComponent<DailyAchieveMgr>();
+  SceneLoader(tree, "PreLoading_Main", "Main", 0.3f);
+  SceneLoader(tree, "PreLoading_Intro", "Intro", 0.3f);
+}
+
+// --- top bar: portrait, score, pause ---
+
+SceneObject* BuildTopBar(SceneObject* screen, SceneObject* controller) {
+  SceneObject* bar = Image(screen, "TopBar", "Battle_TopBar", {0, 585}, 720, 110);
+  Image(bar, "HeroPic", "HeroPic_0", {-305, 0}, 84, 84);
+  Text(bar, "Label_ScoreTitle", "Correct | Hits taken", {0, 32}, 320, 30,
+       {.size = 20, .color = kGold});
+  Text(bar, "Label_Score", "", {0, -10}, 320, 56, Outlined(40, kWhite));
+  SceneObject* pause = ButtonImage(bar, "Bn_Pause", "Bn_Pause", {305, 0}, 84, 84);
+  Clicks(pause).OnClick(controller, "GamePause");
+  pause->AddComponent<BN_SpringPosition>()->_moveTargetPosition = {0, 0, 0};
+  return pause;
+}
+
+// --- arena: names, gauges, boxes, models, grave ---
+
+SceneObject* BuildGauge(SceneObject* parent, const std::string& name, Vec3 pos, Color fill) {
+  Image(parent, "Frame_" + name, "Gauge_HpFrame", pos, 260, 30);
+  SceneObject* gauge = Image(parent, name, "Gauge_HpFill", pos, 252, 22, fill);
+  gauge->AddComponent<UiGauge>();
+  return gauge;
+}
+
+// A fighter's box: the model sits inside it, and the box itself appears, lunges and recoils.
+// `forward` points at the opponent.
+SceneObject* BuildBox(SceneObject* arena, const char* name, float x, float forward) {
+  SceneObject* box = Box(arena, name, {x, kFighterY}, kFighterSize, kFighterSize);
+  Image(box, std::string(name) + "_Shadow", "Fighter_Shadow", {0, -105}, 180, 36);
+  auto* ani = box->AddComponent<Animator>();
+  ani->AddState({"HeroAni_Appear", Animator::Motion::Appear, 0.5f});
+  ani->AddState({"HeroAni_Attack", Animator::Motion::Attack, 0.45f, {90 * forward, 0}});
+  // A hit recoils against its direction: away from the opponent.
+  ani->AddState({"HeroAni_Hit", Animator::Motion::Hit, 0.45f, {30 * forward, 0}});
+  return Hidden(box);  // the start sequence shows it
+}
+
+// The inactive models the controller copies into the boxes, by hero id or monster index.
+void BuildModels(SceneObject* arena, const char* linkName, const char* prefix, int count) {
+  SceneObject* holder = Node(arena, linkName);
+  auto* link = holder->AddComponent<ObjectLink>();
+  for (int i = 0; i < count; ++i) {
+    const std::string name = prefix + std::to_string(i);
+    SceneObject* model = Image(holder, name, name, {}, kModelSize, kModelSize);
+    auto* ani = model->AddComponent<Animator>();
+    ani->AddState({"Idle", Animator::Motion::Idle, 1.6f, {}, true});
+    ani->AddState({"Attack", Animator::Motion::Pulse, 0.3f});
+    ani->_defaultState = "Idle";
+    link->_object.push_back(Hidden(model));
+  }
+}
+
+void BuildArena(SceneObject* screen) {
+  SceneObject* arena = Node(screen, "Arena");
+  const TextStyle name = Outlined(28, kWhite);
+  Text(arena, "Label_Top_HeroInfo", "", {kHeroX, 500}, 320, 44, name);
+  Text(arena, "Label_Top_MonsterInfo", "", {kMonsterX, 500}, 320, 44, name);
+  BuildGauge(arena, "Gauge_HpHero", {kHeroX, 462}, kGreen);
+  BuildGauge(arena, "Gauge_HpMonster", {kMonsterX, 462}, kRed);
+  Text(arena, "Label_AbilityInfo", "", {kHeroX, 178}, 260, 56, {.size = 22, .color = kGold});
+
+  SceneObject* grave =
+      Hidden(Image(arena, "MonsterGrave", "Monster_Grave", {kMonsterX, 300}, 160, 160));
+  Node(arena, "EctObjectLink")->AddComponent<ObjectLink>()->_object = {grave};
+  SceneObject* heroBox = BuildBox(arena, "HeroBox", kHeroX, 1);
+  SceneObject* monsterBox = BuildBox(arena, "MonsterBox", kMonsterX, -1);
+  Node(arena, "AnimatorLink")->AddComponent<ObjectLink>()->_object = {heroBox, monsterBox};
+  BuildModels(arena, "HeroObjLink", "HeroModel_", HeroStateMgr::kHeroCount);
+  BuildModels(arena, "MonsterObjLink", "Monster_", HeroStateMgr::kMonsterCount);
+}
+
+// --- effects: shown to play, hidden again by themselves ---
+
+SceneObject* SelfHiding(SceneObject* fx, float seconds, bool tweens = false) {
+  auto* off = fx->AddComponent<AutoDisable>();
+  off->_delayTime = seconds;
+  off->_useTween = tweens;
+  return Hidden(fx);
+}
+
+// A damage number that rises and fades over a fighter.
+SceneObject* FxNumber(SceneObject* parent, const char* name, float x, int size, Color color) {
+  const Vec3 at{x, 400};
+  SceneObject* fx = Text(parent, name, "", at, 240, 100, Outlined(size, color));
+  auto* rise = fx->AddComponent<TweenPosition>();
+  rise->_from = at;
+  rise->_to = at + Vec3(0, 70);
+  rise->_duration = 0.7f;
+  auto* fade = fx->AddComponent<TweenAlpha>();
+  fade->_delay = 0.4f;
+  fade->_duration = 0.4f;
+  return SelfHiding(fx, 0.9f, true);
+}
+
+// A picture with a caption over it.
+SceneObject* FxBadge(SceneObject* parent, const char* name, const char* sprite, Vec3 at, float w,
+                     float h, const char* caption, Color color) {
+  SceneObject* fx = Image(parent, name, sprite, at, w, h);
+  Text(fx, std::string("Label_") + name, caption, {}, w + 40, 60, Outlined(34, color));
+  return fx;
+}
+
+SceneObject* FxBanner(SceneObject* parent, const char* name, const char* text, Color color) {
+  return Text(parent, name, text, {0, 240}, 700, 120, Outlined(80, color));
+}
+
+// Elements 0 to 7 of "FxObjLink", in the order the controller binds them.
+void BuildEffects(SceneObject* screen) {
+  SceneObject* fx = Node(screen, "FxObjLink");
+  auto* link = fx->AddComponent<ObjectLink>();
+  link->_object = {
+      FxNumber(fx, "Fx_DamageCountL", kHeroX, 56, kRed),
+      FxNumber(fx, "Fx_DamageCountR", kMonsterX, 56, kWhite),
+      SelfHiding(FxBanner(fx, "Fx_Clear", "STAGE CLEAR!", kGold), 2.0f),
+      SelfHiding(FxBanner(fx, "Fx_GameOver", "GAME OVER", kRed), 2.0f),
+      SelfHiding(FxBadge(fx, "Fx_Critical", "Fx_CriticalBurst", {kMonsterX, 470}, 260, 130,
+                         "CRITICAL!", kGold),
+                 0.8f),
+      FxNumber(fx, "Fx_CriDamageCountR", kMonsterX, 72, kGold),
+      SelfHiding(FxBadge(fx, "Fx_DamageCountShield", "Fx_Shield", {kHeroX, kFighterY}, 200, 200,
+                         "Blocked", kWhite),
+                 0.8f),
+      SelfHiding(FxBadge(fx, "Fx_Rebirth", "Fx_Rebirth", {kHeroX, kFighterY}, 220, 220,
+                         "REBIRTH!", kGreen),
+                 1.2f),
+  };
+}
+
+// --- question, timer and answers ---
+
+void BuildQuestionArea(SceneObject* screen) {
+  SceneObject* plate = Image(screen, "Question_Plate", "Question_Plate", {0, 70}, 680, 190);
+  Text(plate, "Label_Judgment", "", {0, 65}, 640, 56, Outlined(40, kWhite));
+  Text(plate, "Label_Question", "", {0, 0}, 660, 90, Outlined(64, kWhite));
+  Text(plate, "Label_PronunciationWord", "", {0, -55}, 640, 44, {.size = 30, .color = kGold});
+}
+
+void BuildTimer(SceneObject* screen, SceneObject* controller) {
+  Image(screen, "Frame_AnswerTimer", "Gauge_TimerFrame", {0, -45}, 600, 26);
+  SceneObject* bar = Image(screen, "Gauge_AnswerTimer", "Gauge_TimerFill", {0, -45}, 592, 18);
+  auto* timer = bar->AddComponent<Timer_SendMessage>();
+  timer->_timerGauge = bar->GetComponent<Sprite>();
+  timer->_gaugeColor = {kGreen, Color::Hex(0xffc43d), kRed};
+  timer->_sendMessageTarget = controller;
+  timer->_message = "TimeOver";
+}
+
+// Button i: a click answers with the word id the controller put in `_value`, a touch marks it
+// as selected; element 0 of its link list is the selection stroke, element 1 the sign shown on
+// the correct answer.
+void BuildAnswerButton(SceneObject* answers, SceneObject* controller, int i) {
+  const std::string n = std::to_string(i);
+  const Vec3 at{0, kFirstAnswerY - kAnswerSpacing * static_cast<float>(i)};
+  SceneObject* bn = ButtonImage(answers, "Bn_Ex" + n, "Bn_Answer", at, kAnswerWidth, kAnswerHeight);
+  auto* answer = bn->AddComponent<BN_SendMessageWithInt>();
+  answer->_sendMessageTarget = controller;
+  answer->_message = "GetAnswer";
+  Clicks(bn).OnPress(controller, "SelectBnIdGet", n);
+  SceneObject* stroke =
+      Image(bn, "Stroke_Ex" + n, "Bn_AnswerStroke", {}, kAnswerWidth + 16, kAnswerHeight + 16);
+  SceneObject* sign = Image(bn, "Sign_Ex" + n, "Sign_Correct", {-255, 0}, 64, 64);
+  bn->AddComponent<ObjectLink>()->_object = {Hidden(stroke), Hidden(sign)};
+  Text(bn, "Label_Ex" + n, "", {20, 0}, kAnswerWidth - 120, kAnswerHeight - 14,
+       {.size = 36, .color = kInk, .bold = true});
+}
+
+void BuildAnswers(SceneObject* screen, SceneObject* controller) {
+  SceneObject* answers = Node(screen, "Answers");
+  for (int i = 0; i < 4; ++i) BuildAnswerButton(answers, controller, i);
+}
+
+}  // namespace
+
+void BuildMainScene(SceneTree& tree) {
+  // The long-lived objects first: the controller reads the dungeon flag as it wakes.
+  LongLivedObjects(tree);
+  BuildSceneServices(tree);
+  SceneObject* controller = BuildController(tree);
+
+  SceneObject* screen = ScreenRoot(tree, "UIRoot");
+  Image(screen, "Backdrop", "Battle_Backdrop", {}, 720, 1280);
+  SceneObject* pause = BuildTopBar(screen, controller);
+  BuildArena(screen);
+  BuildQuestionArea(screen);
+  BuildTimer(screen, controller);
+  BuildAnswers(screen, controller);
+  BuildEffects(screen);
+  controller->GetComponent<ObjectLink>()->_object = mainscene::BuildResultPanel(screen, controller);
+  mainscene::BuildGameOverPanel(screen, controller);
+  mainscene::BuildNextStagePanel(screen, controller);
+  pause->GetComponent<BN_SpringPosition>()->_moveTarget =
+      mainscene::BuildPausePanel(screen, controller);
+  mainscene::BuildRatePrompt(tree, screen);
+  mainscene::BuildWarningBox(screen);
+}
+
+}  // namespace qm

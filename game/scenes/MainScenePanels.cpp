@@ -1,0 +1,201 @@
+#include "game/scenes/MainScenePanels.h"
+
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/SceneTree.h"
+#include "engine/ui/SpringPosition.h"
+#include "game/core/WordStats.h"
+#include "game/events/RatePopupMgr.h"
+#include "game/scenes/SceneKit.h"
+#include "game/util/BN_SpringPosition.h"
+
+namespace qm::mainscene {
+using namespace eng;
+using namespace kit;
+
+namespace {
+
+constexpr Color kInk = Color::Hex(0x24263a);
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kGold = Color::Hex(0xffd166);
+constexpr Color kRed = Color::Hex(0xef476f);
+constexpr Color kOutline{0.08f, 0.08f, 0.12f, 1};
+constexpr Color kDim{0, 0, 0, 0.6f};  // above half: it keeps touches off the battle below
+
+TextStyle Title(int size, Color color) {
+  return {.size = size, .color = color, .effect = Label::Effect::Outline, .effectColor = kOutline,
+          .bold = true};
+}
+
+const TextStyle kBody{.size = 30, .color = kInk};
+const TextStyle kCaption{.size = 32, .color = kInk, .bold = true};
+
+// A panel: a full-screen dimmed backdrop parked at `parked`, moved by a spring once a control
+// or the controller asks.
+SceneObject* PanelRoot(SceneObject* screen, const char* name, Vec3 parked) {
+  SceneObject* panel = Image(screen, name, "Panel_Dim", parked, 720, 1280, kDim);
+  panel->AddComponent<SpringPosition>(Vec3{0, 0, 0})->SetEnabled(false);
+  return panel;
+}
+
+SceneObject* ActionButton(SceneObject* parent, const char* name, const char* sprite,
+                          const char* caption, Vec3 at, float w, float h,
+                          SceneObject* target, const char* message) {
+  SceneObject* bn = CaptionButton(parent, name, sprite, caption, at, w, h, kCaption);
+  Clicks(bn).OnClick(target, message);
+  return bn;
+}
+
+// A button that also glides `panel` to `to` when clicked.
+void AlsoSlides(SceneObject* button, SceneObject* panel, Vec3 to) {
+  auto* slide = button->AddComponent<BN_SpringPosition>();
+  slide->_moveTarget = panel;
+  slide->_moveTargetPosition = to;
+}
+
+// --- result screen ---
+
+std::vector<ObjRef> BuildStars(SceneObject* group) {
+  std::vector<ObjRef> stars;
+  const float xs[3] = {-140, 0, 140}, ys[3] = {330, 350, 330};
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    Image(group, "StarSlot_" + n, "Result_StarSlot", {xs[i], ys[i]}, 120, 120);
+    stars.push_back(Hidden(Image(group, "Star_" + n, "Result_Star", {xs[i], ys[i]}, 120, 120)));
+  }
+  return stars;
+}
+
+// What a won stage and an infinite dungeon show: the gold, the ruby of a first three-star
+// clear, the doubling offer, and per case the stars with the next stage or the score.
+std::vector<ObjRef> BuildWinPart(SceneObject* plate, SceneObject* controller) {
+  SceneObject* win = Node(plate, "Result_Win");
+  Text(win, "Label_Win", "VICTORY", {0, 440}, 600, 90, Title(64, kGold));
+  Image(win, "Icon_GoldReward", "Icon_Gold", {-130, 190}, 56, 56);
+  Text(win, "Label_GoldReward", "", {40, 190}, 280, 60,
+       {.size = 44, .color = kInk, .align = Label::Align::Left, .bold = true});
+  SceneObject* ruby = Text(win, "Label_RubyReward", "", {40, 125}, 280, 56,
+                           {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
+  Image(ruby, "Icon_RubyReward", "Icon_Ruby", {-170, 0}, 56, 56);
+  ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold", "Watch a video: double gold", {0, 40},
+               420, 90, controller, "CallSeeAdsAndDoubleGold");
+
+  SceneObject* ordinary = Node(win, "BnGroup_Win");
+  std::vector<ObjRef> stars = BuildStars(ordinary);
+  ActionButton(ordinary, "Bn_GoNext", "Bn_Result", "Next", {215, -410}, 190, 90, controller,
+               "GoNextScene");
+
+  SceneObject* infinite = Node(win, "BnGroup_Infinity");
+  Text(infinite, "Label_InfinityTitle", "Correct answers", {0, 380}, 500, 44, kBody);
+  Text(infinite, "Label_QuestionResultInfinity", "", {0, 310}, 400, 90, Title(72, kGold));
+  Text(infinite, "Label_FxNewRecord", "NEW RECORD!", {0, 245}, 400, 50, Title(34, kRed));
+  return stars;
+}
+
+void BuildLosePart(SceneObject* plate) {
+  SceneObject* lose = Node(plate, "Result_Lose");
+  Text(lose, "Label_Lose", "DEFEAT", {0, 440}, 600, 90, Title(64, kRed));
+  Text(lose, "Label_LoseHint", "Study the words and try again!", {0, 330}, 600, 50, kBody);
+}
+
+void BuildResultSummary(SceneObject* plate) {
+  Text(plate, "Label_LvUpInfo", "", {0, -60}, 400, 56, {.size = 36, .color = kInk, .bold = true});
+  Text(plate, "Label_QuestionResultTitle", "Questions\nCorrect\nHit rate", {-120, -210}, 280,
+       150, {.size = 32, .color = kInk, .align = Label::Align::Left});
+  Text(plate, "Label_QuestionResult", "", {150, -210}, 200, 150,
+       {.size = 32, .color = kInk, .align = Label::Align::Right, .bold = true});
+}
+
+}  // namespace
+
+std::vector<ObjRef> BuildResultPanel(SceneObject* screen, SceneObject* controller) {
+  SceneObject* panel = PanelRoot(screen, "Panel_Result", {0, -1500});
+  SceneObject* plate = Image(panel, "Plate_Result", "Panel_Result", {}, 660, 1040);
+  std::vector<ObjRef> stars = BuildWinPart(plate, controller);
+  BuildLosePart(plate);
+  BuildResultSummary(plate);
+  // Retry and lobby stand outside the groups: every kind of result offers them.
+  ActionButton(plate, "Bn_Retry", "Bn_Result", "Retry", {-215, -410}, 190, 90, controller,
+               "GoRetryScene");
+  ActionButton(plate, "Bn_GoLobby", "Bn_Result", "Lobby", {0, -410}, 190, 90, controller,
+               "GoIntroScene");
+  return stars;
+}
+
+void BuildGameOverPanel(SceneObject* screen, SceneObject* controller) {
+  SceneObject* panel = PanelRoot(screen, "Panel_PreResult", {1500, 0});
+  SceneObject* plate = Image(panel, "Plate_PreResult", "Panel_PreResult", {}, 600, 760);
+  Text(plate, "Label_PreResultTitle", "You have fallen", {0, 300}, 560, 70, Title(52, kRed));
+  Text(plate, "Label_PreResultHint", "Come back and finish the stage?", {0, 225}, 560, 50, kBody);
+  Image(plate, "Icon_RubyCount", "Icon_Ruby", {-50, 140}, 56, 56);
+  Text(plate, "Label_RubyCount", "0", {60, 140}, 160, 56,
+       {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
+  ActionButton(plate, "Bn_SpendRubyRebirth", "Bn_Choice", "Come back for 1 ruby", {0, 20}, 460,
+               96, controller, "SpendRubyAndRebirth");
+  ActionButton(plate, "Bn_SeeAdsRebirth", "Bn_Choice", "Come back free", {0, -100}, 460, 96,
+               controller, "CallSeeAdsAndRebirth");
+  ActionButton(plate, "Bn_GiveUp", "Bn_Choice", "Give up", {0, -220}, 460, 96, controller,
+               "GiveUpGame");
+}
+
+void BuildNextStagePanel(SceneObject* screen, SceneObject* controller) {
+  SceneObject* panel = PanelRoot(screen, "Panel_NextStageInfo", {0, -1500});
+  SceneObject* plate = Image(panel, "Plate_NextStageInfo", "Panel_NextStageInfo", {}, 640, 1000);
+  Text(plate, "Label_NextStageTitle", "Words of the next stage", {0, 430}, 600, 60,
+       Title(40, kWhite));
+  // Each word takes two lines: the word, then (from word id 140 on) its meaning on the line
+  // below, which is why the meanings' label starts with a line break and sits half a line
+  // lower than the words' (it holds one line more, and labels centre their lines).
+  const TextStyle words{.size = 34, .color = kInk, .align = Label::Align::Left, .bold = true};
+  const TextStyle meanings{.size = 34, .color = Color::Hex(0x5c6080), .align = Label::Align::Left};
+  constexpr float kLine = 34 * 1.2f, kWordsY = 80;
+  Text(plate, "Label_QuestWordJp_A", "", {-60, kWordsY}, 480, 520, words);
+  Text(plate, "Label_QuestWordJp", "", {-60, kWordsY}, 480, 520, words);
+  Text(plate, "Label_QuestWordKr", "", {-60, kWordsY - kLine / 2}, 480, 520, meanings);
+  // One speaking entry beside each word.
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "WordStats_" + std::to_string(i);
+    const float y = kWordsY + 4.5f * kLine - 2 * kLine * static_cast<float>(i);
+    SceneObject* entry = ButtonImage(plate, name, "Bn_Speaker", {250, y}, 64, 64);
+    entry->AddComponent<WordStats>();
+    Clicks(entry).OnClick(entry, "SpeakWord");
+  }
+  ActionButton(plate, "Bn_StartNextStage", "Bn_Start", "Start", {0, -400}, 360, 96, controller,
+               "StartNextScene");
+}
+
+SceneObject* BuildPausePanel(SceneObject* screen, SceneObject* controller) {
+  SceneObject* panel = PanelRoot(screen, "Panel_Pause", {1500, 0});
+  // Kept below the banner that the pause shows at the top of the screen.
+  SceneObject* plate = Image(panel, "Plate_Pause", "Panel_Pause", {0, -160}, 560, 520);
+  Text(plate, "Label_PauseTitle", "Paused", {0, 180}, 500, 70, Title(52, kWhite));
+  SceneObject* resume = ActionButton(plate, "Bn_PanelPause_Close", "Bn_Choice", "Resume",
+                                     {0, 40}, 460, 96, controller, "GameReGo");
+  AlsoSlides(resume, panel, {1500, 0, 0});
+  ActionButton(plate, "Bn_Quit", "Bn_Choice", "Quit the game", {0, -100}, 460, 96, controller,
+               "GameQuit");
+  return panel;
+}
+
+void BuildRatePrompt(SceneTree& tree, SceneObject* screen) {
+  SceneObject* rater = tree.Create("RatePopupMgr");
+  auto* prompt = rater->AddComponent<RatePopupMgr>();
+  SceneObject* panel = PanelRoot(screen, "Panel_RatePopup", {1500, 0});
+  prompt->panelRatePopup = panel;
+  SceneObject* plate = Image(panel, "Plate_RatePopup", "Panel_RatePopup", {0, -60}, 560, 460);
+  Text(plate, "Label_RateTitle", "Enjoying Quillmoor?", {0, 160}, 520, 60, Title(40, kWhite));
+  Text(plate, "Label_RateText", "A rating helps other learners find us.", {0, 90}, 520, 50,
+       kBody);
+  ActionButton(plate, "Bn_RateNow", "Bn_Choice", "Rate now", {0, -30}, 460, 96, rater,
+               "OpenRatingPage");
+  ActionButton(plate, "Bn_NoThanks", "Bn_Choice", "No, thanks", {0, -150}, 460, 96, rater,
+               "NoThanks");
+}
+
+void BuildWarningBox(SceneObject* screen) {
+  SceneObject* box = Image(screen, "WarningMessage", "Panel_Warning", {1500, 310}, 560, 120);
+  Text(box, "LabelWarningMessage", "", {}, 520, 90, Title(32, kWhite));
+}
+
+}  // namespace qm::mainscene
