@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev
-  fonts-noto-cjk espeak-ng sox librsvg2-bin xvfb python3
+  fonts-noto-cjk fonts-dejavu-core espeak-ng sox librsvg2-bin xvfb python3
 )
 
 is_installed() {
