@@ -193,10 +193,14 @@ double GameApp::RunFrame(eng::Engine& engine) {
   const bool syncedToDisplay = _pump && engine.GetApp().vSyncCount > 0;
   // A headless frame ends at once, except while a web request is pending: then it lasts its
   // real length, so a time-out counted in frames gives the server that much real time.
-  if ((_pacedToRealClock && !syncedToDisplay) || NetworkRequestPending()) {
+  if ((_pacedToRealClock && !syncedToDisplay) || NetworkRequestPending(engine)) {
     std::this_thread::sleep_until(end);
   }
   return dt;
+}
+
+bool GameApp::NetworkRequestPending(eng::Engine& engine) {
+  return engine.GetHttp().PendingCount() > 0;
 }
 
 std::string GameApp::StartScene() const {

@@ -57,9 +57,8 @@ class GameApp {
   void LoadStartScene(eng::Engine& engine) const;
   // Runs one frame; returns its unscaled length.
   double RunFrame(eng::Engine& engine);
-  // Whether a web request of the game is waiting for its answer. There is no HTTP client
-  // in the engine yet, so none can be.
-  bool NetworkRequestPending() const { return false; }
+  // Whether a web request of the game is waiting for its answer.
+  static bool NetworkRequestPending(eng::Engine& engine);
 
   std::string StartScene() const;
   ExitStatus Malformed(const std::string& message) const;

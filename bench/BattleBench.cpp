@@ -5,6 +5,8 @@
 // (a 25 s stage of ~750 frames in under 5 ms). Building the scene is not measured.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -35,14 +37,17 @@ void StoreStageZero(eng::PrefStore& store) {
   store.SetInt("Stage_0", 0);
 }
 
-// Plays the open battle to its third star; returns the game seconds it took.
-double PlayToThirdStar(eng::Engine& engine) {
+// Plays the open battle to its third star; returns the game seconds it took, or nothing when
+// the battle does not get there (it refuses to start without the word list).
+std::optional<double> PlayToThirdStar(eng::Engine& engine) {
+  constexpr double kLimit = 60;
   const double start = eng::Time::GameTime();
   engine.Frame(kFrame);  // the scene's first frame: the controller starts
   qm::SystemMgr& battle = *qm::SystemMgr::_systemMgr;
   eng::SceneObject* answer = engine.Tree().Find("Bn_Ex0");
   const eng::ObjRef lastStar = battle.Object()->GetComponent<qm::ObjectLink>()->_object.at(2);
   while (!lastStar->ActiveSelf()) {
+    if (eng::Time::GameTime() - start > kLimit) return std::nullopt;
     if (battle._isWait) {
       eng::Button::DeliverPress(answer);
       eng::Button::DeliverClick(answer);
@@ -64,10 +69,14 @@ void BM_WonStage(benchmark::State& state) {
     engine.GetScenes().Load(qm::kMainSceneName);
     engine.GetScenes().ApplyPending(engine.Tree());
     state.ResumeTiming();
-    gameSeconds += PlayToThirdStar(engine);
+    const std::optional<double> played = PlayToThirdStar(engine);
+    if (!played) {
+      state.SkipWithError("the battle never reached its result (is the word list built?)");
+      break;
+    }
+    gameSeconds += *played;
   }
-  state.counters["game_s_per_cpu_s"] =
-      benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+  state.counters["game_s_per_cpu_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
   state.counters["game_s_per_stage"] =
       benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
   eng::Log::SetQuiet(false);

@@ -81,9 +81,8 @@ def decaying_sine(freq, count, decay, amplitude):
     sample is a single multiplication. It stops early once it has decayed below -100 dB.
     """
     step = TAU * freq / RATE
-    ratio = math.exp(-1 / (decay * RATE)) if decay > 0 else 1.0
-    if ratio < 1.0:
-        count = min(count, int(decay * RATE * math.log(1e5)) + 1)
+    ratio = math.exp(-1 / (decay * RATE))
+    count = min(count, int(decay * RATE * math.log(1e5)) + 1)
     rotation = complex(ratio * math.cos(step), ratio * math.sin(step))
     powers = itertools.accumulate(itertools.repeat(rotation, count - 1), operator.mul,
                                   initial=complex(amplitude, 0))
@@ -178,7 +177,7 @@ class Track:
         length = len(self.data)
         dry = self.data
         line = list(dry)
-        for lap in range(2 if self.loop else 1):
+        for _ in range(2 if self.loop else 1):
             for begin in range(0 if self.loop else delay, length, delay):
                 end = min(begin + delay, length)
                 source = [line[(i - delay) % length] for i in range(begin, end)] \
@@ -201,13 +200,14 @@ class Song:
     def time(self, bar, beat=0.0):
         return (bar * self.beats_per_bar + beat) * self.beat
 
-    def play_line(self, track, line, instrument, gain, unit=1.0, start_bar=0):
-        """Plays (note, length in units) pairs one after another; note None is a rest."""
+    def play_line(self, track, line, instrument, gain, unit=1.0):
+        """Plays (note, length in units of beats) pairs from the first bar on, one after
+        another; a note None is a rest."""
         position = 0.0
         for pitch, length in line:
             if pitch is not None:
-                track.put(instrument(pitch, length * unit * self.beat),
-                          self.time(start_bar, position), gain)
+                track.put(instrument(pitch, length * unit * self.beat), self.time(0, position),
+                          gain)
             position += length * unit
 
 
@@ -401,18 +401,10 @@ def blow_landed():
                         (noise(0.12, 0.03, rng, brightness=0.4), 0, 0.6)])
 
 
-CLIPS = {
-    1: ("lobby and story music", lobby_music),
-    2: ("correct answer", correct_answer),
-    3: ("wrong answer or time-out", wrong_answer),
-    4: ("battle won or dungeon result", battle_won),
-    5: ("battle lost", battle_lost),
-    6: ("reward credited", reward_credited),
-    7: ("rebirth or hero level-up", level_up),
-    8: ("stage group unlocked or new hero", stage_unlocked),
-    9: ("blow landing or monster slain", blow_landed),
-    10: ("battle music", battle_music),
-}
+# The numbered clips; the table of uses is at the top of this file.
+CLIPS = {1: lobby_music, 2: correct_answer, 3: wrong_answer, 4: battle_won, 5: battle_lost,
+         6: reward_credited, 7: level_up, 8: stage_unlocked, 9: blow_landed, 10: battle_music}
+MUSIC = (1, 10)
 
 
 def normalized(values):
@@ -459,8 +451,7 @@ def write_clip(folder, number, values, sox):
 
 
 def make_clip(folder, number, sox):
-    _, compose = CLIPS[number]
-    return write_clip(folder, number, compose().data, sox) is not None
+    return write_clip(folder, number, CLIPS[number]().data, sox) is not None
 
 
 def main(arguments):
@@ -473,7 +464,7 @@ def main(arguments):
     options = parser.parse_args(arguments)
     os.makedirs(options.output_dir, exist_ok=True)
     # The two pieces of music take most of the time: longest first, one process each.
-    numbers = sorted(options.only or CLIPS, key=lambda n: (n not in (1, 10), n))
+    numbers = sorted(options.only or CLIPS, key=lambda n: (n not in MUSIC, n))
     with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, options.jobs)) as pool:
         made = list(pool.map(make_clip, itertools.repeat(options.output_dir), numbers,
                              itertools.repeat(options.sox)))

@@ -7,7 +7,7 @@ import wave
 
 import make_sounds
 
-MUSIC = (1, 10)
+MUSIC = make_sounds.MUSIC
 
 
 def jumps(values):
@@ -17,7 +17,7 @@ def jumps(values):
 class ClipsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.clips = {number: compose() for number, (_, compose) in make_sounds.CLIPS.items()}
+        cls.clips = {number: compose() for number, compose in make_sounds.CLIPS.items()}
 
     def seconds(self, number):
         return len(self.clips[number].data) / make_sounds.RATE

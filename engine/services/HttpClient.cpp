@@ -26,7 +26,9 @@ void InitCurlOnce() {
   });
 }
 
-CURLM* Multi(void* handle) { return static_cast<CURLM*>(handle); }
+CURLM* Multi(void* handle) {
+  return static_cast<CURLM*>(handle);
+}
 
 }  // namespace
 
@@ -44,7 +46,9 @@ struct HttpRequest::Transfer {
 
 HttpRequest::HttpRequest(std::string url) : _url(std::move(url)) {}
 
-HttpRequest::~HttpRequest() { ReleaseTransfer(); }
+HttpRequest::~HttpRequest() {
+  ReleaseTransfer();
+}
 
 void HttpRequest::Dispose() {
   if (!_done) Finish("disposed");
@@ -111,8 +115,8 @@ std::shared_ptr<HttpRequest> HttpClient::PostFile(const std::string& url,
     curl_mimepart* field = curl_mime_addpart(mime);
     curl_mime_name(field, part.fieldName.c_str());
     curl_mime_filename(field, part.fileName.c_str());
-    curl_mime_type(field, part.contentType.empty() ? "application/octet-stream"
-                                                   : part.contentType.c_str());
+    curl_mime_type(
+        field, part.contentType.empty() ? "application/octet-stream" : part.contentType.c_str());
     curl_mime_data(field, part.bytes.data(), part.bytes.size());
     curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
   }
@@ -162,8 +166,8 @@ void HttpClient::Poll() {
 }
 
 int HttpClient::PendingCount() const {
-  return static_cast<int>(std::ranges::count_if(
-      _running, [](const auto& request) { return !request->IsDone(); }));
+  return static_cast<int>(
+      std::ranges::count_if(_running, [](const auto& request) { return !request->IsDone(); }));
 }
 
 // A request that only this client still holds has no reader: its transfer is stopped.
@@ -204,6 +208,8 @@ std::shared_ptr<HttpRequest> Http::PostFile(const std::string& url, const HttpFi
   return Engine::Current().GetHttp().PostFile(url, part);
 }
 
-int Http::PendingCount() { return Engine::Current().GetHttp().PendingCount(); }
+int Http::PendingCount() {
+  return Engine::Current().GetHttp().PendingCount();
+}
 
 }  // namespace eng

@@ -3,8 +3,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
-#include "engine/core/Input.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
@@ -125,8 +125,9 @@ void SystemMgr::Bind() {
   if (SceneObject* g = FindNamed("Gauge_HpHero")) _gaugeHpHero = g->GetComponent<UiGauge>();
   if (SceneObject* g = FindNamed("Gauge_HpMonster")) _gaugeHpMonster = g->GetComponent<UiGauge>();
   _fxObjLink = FindNamed("FxObjLink");
-  ObjRef* fx[] = {&_fxDamageCountL, &_fxDamageCountR,      &_fxClear,           &_fxGameOver,
-                  &_fxCritical,     &_fxCriDamageCountR,   &_fxDamageCountShield, &_fxRebirth};
+  ObjRef* fx[] = {&_fxDamageCountL,      &_fxDamageCountR, &_fxClear,
+                  &_fxGameOver,          &_fxCritical,     &_fxCriDamageCountR,
+                  &_fxDamageCountShield, &_fxRebirth};
   for (size_t i = 0; i < std::size(fx); ++i) *fx[i] = LinkElement(_fxObjLink.Get(), i);
   _animatorLink = FindNamed("AnimatorLink");
   for (int i = 0; i < 2; ++i) {

@@ -2,12 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SceneTree.h"
 #include "engine/services/PrefStore.h"
 #include "engine/services/Random.h"
 #include "engine/services/WallClock.h"
 #include "engine/ui/Label.h"
+#include "game/core/LoadDataFromWebB.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/StageNumbering.h"
 
@@ -34,10 +39,134 @@ void WriteFirstRun(std::string_view key) {
   }
 }
 
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+PreLoading* LoaderNamed(std::string_view name) {
+  SceneObject* obj = Engine::Current().Tree().Find(name);
+  return obj ? obj->GetComponent<PreLoading>() : nullptr;
+}
+
 }  // namespace
 
+InstallMgr::InstallMgr() {
+  Handle("CheckStateDataVersion", &InstallMgr::CheckStateDataVersion);
+  Handle("NewStateDateSave", &InstallMgr::NewStateDateSave);
+  Handle("NotReadStateData", &InstallMgr::NotReadStateData);
+}
+
+void InstallMgr::Awake() {
+  _goIntro = LoaderNamed("PreLoading_Intro");
+  _goStroy = LoaderNamed("PreLoading_Story");
+}
+
+void InstallMgr::Start() {
+  StartCoroutine(Boot());
+}
+
+Task InstallMgr::Boot() {
+  co_await Wait(0.1);
+  if (Prefs::HasKey(keys::kInstall)) {
+    _onInstall = true;
+    _isFirstPlay = false;
+    co_await Wait(0.1);
+  } else {
+    FirstDataCreat();
+    _isFirstPlay = true;
+  }
+  CheckStateData();
+}
+
+void InstallMgr::Update() {
+  if (_onComplete || !_onInstall || !_onWebData) return;
+  _onComplete = true;
+  GoNextScene();
+}
+
+void InstallMgr::CheckStateData() {
+  SetLoadingText(kCheckingText);
+  SceneObject* downloader = _loadDataFromWebB.Get();
+  if (auto* component = downloader ? downloader->GetComponent<LoadDataFromWebB>() : nullptr) {
+    component->SetEnabled(true);
+  }
+  AskDownloader("StartCheckDataVersion");
+}
+
+void InstallMgr::CheckStateDataVersion(const std::string& text) {
+  const std::optional<int> version = WebVersion(text);
+  if (!version) {
+    Log::Warn(
+        "The version file names no version (its second \"_\" field is not a decimal "
+        "integer); the stored word list stays");
+    NotReadStateData();
+    return;
+  }
+  if (*version == Prefs::GetInt(keys::kWordDataVersion)) {
+    Log::Info("Last Version!!");
+    _onWebData = true;
+    return;
+  }
+  Log::Info("Need Update!!!!!!");
+  _tempVersion = *version;
+  SetLoadingText(kUpdatingText);
+  AskDownloader("ReadStateDataFromWeb");
+}
+
+void InstallMgr::NewStateDateSave(const std::string& text) {
+  Prefs::SetString(keys::kWordData, text);
+  Prefs::SetInt(keys::kWordDataVersion, _tempVersion);
+  Log::Info("New data save complete.");
+  _onWebData = true;
+}
+
+void InstallMgr::NotReadStateData() {
+  _onWebData = true;
+}
+
+void InstallMgr::GoNextScene() {
+  PreLoading* loader = (_isFirstPlay ? _goStroy : _goIntro).Get();
+  if (!loader) {
+    Log::Error("Boot: there is no \"{}\" loader to hand over to",
+               _isFirstPlay ? "PreLoading_Story" : "PreLoading_Intro");
+    return;
+  }
+  loader->SetEnabled(true);
+}
+
+std::optional<int> InstallMgr::WebVersion(std::string_view text) {
+  const size_t first = text.find('_');
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string_view field = text.substr(first + 1);
+  field = Trimmed(field.substr(0, field.find('_')));
+  int version = 0;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), version);
+  if (field.empty() || error != std::errc() || end != field.data() + field.size()) {
+    return std::nullopt;
+  }
+  return version;
+}
+
+void InstallMgr::SetLoadingText(const char* text) {
+  if (auto* label = _labelLoadingInfo.Get()) label->SetText(text);
+}
+
+// Sends a request to the downloader; without one the check ends at once as failed, so the
+// boot goes on with the stored list.
+void InstallMgr::AskDownloader(const char* message) {
+  SceneObject* downloader = _loadDataFromWebB.Get();
+  if (!downloader || !downloader->SendMessage(message)) {
+    Log::Error("Boot: no word-list downloader answers \"{}\"", message);
+    NotReadStateData();
+  }
+}
+
 void InstallMgr::FirstDataCreat() {
-  if (auto* label = _labelLoadingInfo.Get()) label->SetText(kCreatingText);
+  SetLoadingText(kCreatingText);
   for (int step = 1; step <= kFirstRunStepCount; ++step) FirstRunStep(step);
   _onInstall = true;
 }

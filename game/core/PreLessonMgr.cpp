@@ -33,7 +33,8 @@ PreLessonMgr::PreLessonMgr() {
 
 void PreLessonMgr::Awake() {
   _scrollViewPreLesson = Engine::Current().Tree().FindAny("Panel_ScrollView_PreLesson");
-  if (!_scrollViewPreLesson) Log::Error("Pre-lesson: no 'Panel_ScrollView_PreLesson' for the chart");
+  if (!_scrollViewPreLesson)
+    Log::Error("Pre-lesson: no 'Panel_ScrollView_PreLesson' for the chart");
 }
 
 void PreLessonMgr::Start() {
@@ -70,7 +71,8 @@ void PreLessonMgr::Advance() {
 }
 
 void PreLessonMgr::CheckPreLesson() {
-  if (SceneObject* arrow = _firstArrow.Get()) arrow->SetActive(!Prefs::HasKey(keys::kShowPreLesson));
+  if (SceneObject* arrow = _firstArrow.Get())
+    arrow->SetActive(!Prefs::HasKey(keys::kShowPreLesson));
 }
 
 void PreLessonMgr::IShowPreLesson() {

@@ -25,9 +25,9 @@ class PreLessonMgr : public eng::Behaviour {
   std::array<std::string, 19> _consonantAll{"ㄱ", "ㄴ", "ㄷ", "ㄹ", "ㅁ", "ㅂ", "ㅅ",
                                             "ㅇ", "ㅈ", "ㅊ", "ㅋ", "ㅌ", "ㅍ", "ㅎ",
                                             "ㄲ", "ㄸ", "ㅃ", "ㅆ", "ㅉ"};
-  std::array<std::string, 19> _consonantPAll{"k",  "n",  "t",  "r",  "m",  "p",  "s",
+  std::array<std::string, 19> _consonantPAll{"k",  "n",  "t",   "r",  "m",  "p",  "s",
                                              "ng", "ch", "ch'", "k'", "t'", "p'", "h",
-                                             "kk", "tt", "pp", "ss", "tch"};
+                                             "kk", "tt", "pp",  "ss", "tch"};
   std::array<std::string, 21> _vowelAll{"ㅏ", "ㅐ", "ㅑ", "ㅒ", "ㅓ", "ㅔ", "ㅕ",
                                         "ㅖ", "ㅗ", "ㅘ", "ㅙ", "ㅚ", "ㅛ", "ㅜ",
                                         "ㅝ", "ㅞ", "ㅟ", "ㅠ", "ㅡ", "ㅢ", "ㅣ"};

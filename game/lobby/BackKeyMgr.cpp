@@ -69,28 +69,70 @@ void BackKeyMgr::Update() {
 
 // --- state handlers ---
 
-void BackKeyMgr::GameStateChangeMain() { _gameState = GameState::Main; }
-void BackKeyMgr::GameStateChangeHero() { _gameState = GameState::Hero; }
-void BackKeyMgr::GameStateChangeAchieve() { _gameState = GameState::Achieve; }
-void BackKeyMgr::GameStateChangeOption() { _gameState = GameState::Option; }
-void BackKeyMgr::GameStateChangeShop() { _gameState = GameState::Shop; }
-void BackKeyMgr::GameStateChangeDungeonA() { _gameState = GameState::DungeonA; }
-void BackKeyMgr::GameStateChangeDungeonB() { _gameState = GameState::DungeonB; }
-void BackKeyMgr::GameStateChangeDungeonC() { _gameState = GameState::DungeonC; }
-void BackKeyMgr::GameStateChangeDungeonD() { _gameState = GameState::DungeonD; }
-void BackKeyMgr::GameStateChangeDungeonE() { _gameState = GameState::DungeonE; }
-void BackKeyMgr::GameStateChangePreLesson() { _gameState = GameState::PreLesson; }
-void BackKeyMgr::GameStateChangeMiniGame() { _gameState = GameState::MiniGame; }
-void BackKeyMgr::GameStateChangeMiniGamePlay() { _gameState = GameState::MiniGamePlay; }
-void BackKeyMgr::GameStateChangeDailyRecord() { _gameState = GameState::DailyRecord; }
-void BackKeyMgr::GameStateChangeMiniGame0() { _gameState = GameState::MiniGame0; }
-void BackKeyMgr::GameStateChangeMiniGame1() { _gameState = GameState::MiniGame1; }
+void BackKeyMgr::GameStateChangeMain() {
+  _gameState = GameState::Main;
+}
+void BackKeyMgr::GameStateChangeHero() {
+  _gameState = GameState::Hero;
+}
+void BackKeyMgr::GameStateChangeAchieve() {
+  _gameState = GameState::Achieve;
+}
+void BackKeyMgr::GameStateChangeOption() {
+  _gameState = GameState::Option;
+}
+void BackKeyMgr::GameStateChangeShop() {
+  _gameState = GameState::Shop;
+}
+void BackKeyMgr::GameStateChangeDungeonA() {
+  _gameState = GameState::DungeonA;
+}
+void BackKeyMgr::GameStateChangeDungeonB() {
+  _gameState = GameState::DungeonB;
+}
+void BackKeyMgr::GameStateChangeDungeonC() {
+  _gameState = GameState::DungeonC;
+}
+void BackKeyMgr::GameStateChangeDungeonD() {
+  _gameState = GameState::DungeonD;
+}
+void BackKeyMgr::GameStateChangeDungeonE() {
+  _gameState = GameState::DungeonE;
+}
+void BackKeyMgr::GameStateChangePreLesson() {
+  _gameState = GameState::PreLesson;
+}
+void BackKeyMgr::GameStateChangeMiniGame() {
+  _gameState = GameState::MiniGame;
+}
+void BackKeyMgr::GameStateChangeMiniGamePlay() {
+  _gameState = GameState::MiniGamePlay;
+}
+void BackKeyMgr::GameStateChangeDailyRecord() {
+  _gameState = GameState::DailyRecord;
+}
+void BackKeyMgr::GameStateChangeMiniGame0() {
+  _gameState = GameState::MiniGame0;
+}
+void BackKeyMgr::GameStateChangeMiniGame1() {
+  _gameState = GameState::MiniGame1;
+}
 
-void BackKeyMgr::GameStateChangeStageInfoOff() { _isStageInfo = false; }
-void BackKeyMgr::GameStateChangeHeroInfoOff() { _isHeroInfo = false; }
-void BackKeyMgr::GameStateChangeGetHeroOff() { _isHeroInfo = _isGetHero = false; }
-void BackKeyMgr::GameStateChangePostOff() { _isPost = false; }
-void BackKeyMgr::GameStateChangePostOn() { _isPost = true; }
+void BackKeyMgr::GameStateChangeStageInfoOff() {
+  _isStageInfo = false;
+}
+void BackKeyMgr::GameStateChangeHeroInfoOff() {
+  _isHeroInfo = false;
+}
+void BackKeyMgr::GameStateChangeGetHeroOff() {
+  _isHeroInfo = _isGetHero = false;
+}
+void BackKeyMgr::GameStateChangePostOff() {
+  _isPost = false;
+}
+void BackKeyMgr::GameStateChangePostOn() {
+  _isPost = true;
+}
 
 // --- the back key ---
 
@@ -118,22 +160,38 @@ void BackKeyMgr::ClosePanel() {
       _gameState = GameState::Quit;
       SpringPosition::Begin(Engine::Current().Tree().FindAny("Panel_Pause"), {0, 0, 0});
       return;
-    case GameState::Hero: return Click("Bn_Close_HeroList");
-    case GameState::Achieve: return Click("Bn_Close_Achieve");
-    case GameState::Option: return Click("Bn_Close_Option");
-    case GameState::Shop: return Click("Bn_Close_Shop");
-    case GameState::DungeonA: return Click("Bn_Close_DungeonA");
-    case GameState::DungeonB: return Click("Bn_Close_DungeonB");
-    case GameState::DungeonC: return Click("Bn_Close_DungeonC");
-    case GameState::DungeonD: return Click("Bn_Close_DungeonD");
-    case GameState::DungeonE: return Click("Bn_Close_DungeonE");
-    case GameState::Quit: return Click("Bn_Close_Pause");
-    case GameState::PreLesson: return Click("Bn_Close_PreLesson");
-    case GameState::MiniGame: return Click("Bn_CloseMiniGame");
-    case GameState::MiniGamePlay: return;  // a mini-game in play ignores the key
-    case GameState::DailyRecord: return InvokeClick("Bn_CloseCalender");
-    case GameState::MiniGame0: return Click("Bn_CloseMiniGame0");
-    case GameState::MiniGame1: return InvokeClick("Bn_CloseMiniGame1");
+    case GameState::Hero:
+      return Click("Bn_Close_HeroList");
+    case GameState::Achieve:
+      return Click("Bn_Close_Achieve");
+    case GameState::Option:
+      return Click("Bn_Close_Option");
+    case GameState::Shop:
+      return Click("Bn_Close_Shop");
+    case GameState::DungeonA:
+      return Click("Bn_Close_DungeonA");
+    case GameState::DungeonB:
+      return Click("Bn_Close_DungeonB");
+    case GameState::DungeonC:
+      return Click("Bn_Close_DungeonC");
+    case GameState::DungeonD:
+      return Click("Bn_Close_DungeonD");
+    case GameState::DungeonE:
+      return Click("Bn_Close_DungeonE");
+    case GameState::Quit:
+      return Click("Bn_Close_Pause");
+    case GameState::PreLesson:
+      return Click("Bn_Close_PreLesson");
+    case GameState::MiniGame:
+      return Click("Bn_CloseMiniGame");
+    case GameState::MiniGamePlay:
+      return;  // a mini-game in play ignores the key
+    case GameState::DailyRecord:
+      return InvokeClick("Bn_CloseCalender");
+    case GameState::MiniGame0:
+      return Click("Bn_CloseMiniGame0");
+    case GameState::MiniGame1:
+      return InvokeClick("Bn_CloseMiniGame1");
   }
 }
 

@@ -53,8 +53,8 @@ void SetText(const CompRef<Label>& label, std::string text) {
 // Amounts are 32-bit in the store: an addition that would leave the range stops at its end.
 int Added(int held, long long amount) {
   const long long sum = held + amount;
-  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace

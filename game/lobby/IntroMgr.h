@@ -91,8 +91,7 @@ class IntroMgr : public eng::Behaviour {
   void RefreshCurrencyLabels();
   void ShowHeroModel();
   static void SetGaugeWidth(const eng::CompRef<eng::Sprite>& gauge, int grade);
-  eng::Task ShowBox(eng::ObjRef box, eng::CompRef<eng::Label> label, std::string message,
-                    float y);
+  eng::Task ShowBox(eng::ObjRef box, eng::CompRef<eng::Label> label, std::string message, float y);
   void StartDailyAchievements();
 
   bool _enteringStage = false;  // an entry has spent its energy; the battle is loading

@@ -12,8 +12,8 @@ class ListScroll : public eng::Behaviour {
  public:
   ListScroll();
 
-  float _step = 480;           // how far one scroll moves the list
-  float _lowestShown = -640;   // the lowest child position still in view at rest
+  float _step = 480;          // how far one scroll moves the list
+  float _lowestShown = -640;  // the lowest child position still in view at rest
 
   void Awake() override;
 

@@ -53,7 +53,8 @@ void PopupInfo_Stage::Awake() {
   _labelQuestWordJpA = LabelNamed("Label_QuestWordJp_A");
   _labelQuestInfinite = LabelNamed("Label_QuestInfinite");
   _labelQuestInfiniteRule = FindNamed("Label_QuestInfinite_Rule");
-  for (int i = 0; i < kEntryCount; ++i) _wordStatsAll[i] = FindNamed("WordStats_" + std::to_string(i));
+  for (int i = 0; i < kEntryCount; ++i)
+    _wordStatsAll[i] = FindNamed("WordStats_" + std::to_string(i));
 }
 
 void PopupInfo_Stage::OnDestroy() {

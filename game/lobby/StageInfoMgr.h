@@ -35,8 +35,7 @@ class StageInfoMgr : public eng::Behaviour {
   std::array<eng::ObjRef, 3> _boxLockStage;   // covers of the pages B, C, D
   std::array<eng::CompRef<eng::Label>, 4> _labelStageClearRate;
 
-  float _stageclearCountA = 0, _stageclearCountB = 0, _stageclearCountC = 0,
-        _stageclearCountD = 0;
+  float _stageclearCountA = 0, _stageclearCountB = 0, _stageclearCountC = 0, _stageclearCountD = 0;
   int _i = 0;  // stage number of the next button built
   std::array<int, 2> _infiniteDunWordNumA{stages::kGroupFirstWord[0], stages::kGroupEndWord[0]};
   std::array<int, 2> _infiniteDunWordNumB{stages::kGroupFirstWord[1], stages::kGroupEndWord[1]};

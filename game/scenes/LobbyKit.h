@@ -22,8 +22,8 @@ void Tells(eng::SceneObject* button, eng::SceneObject* target, const std::string
 // The round close control "name" at `at` under parent: glides `panel` back to `parked` and
 // tells the back-key manager `backKeyMessage`.
 eng::SceneObject* CloseButton(eng::SceneObject* parent, const std::string& name, eng::Vec3 at,
-                              eng::SceneObject* panel, eng::Vec3 parked,
-                              eng::SceneObject* backKey, const std::string& backKeyMessage);
+                              eng::SceneObject* panel, eng::Vec3 parked, eng::SceneObject* backKey,
+                              const std::string& backKeyMessage);
 // A page's title bar across the top of the screen, opaque so the list scrolls under it.
 eng::SceneObject* PageHeader(eng::SceneObject* panel, const std::string& suffix,
                              const std::string& title);

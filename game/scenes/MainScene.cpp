@@ -15,7 +15,6 @@
 #include "game/scenes/MainScenePanels.h"
 #include "game/scenes/SceneKit.h"
 #include "game/util/AutoDisable.h"
-#include "game/util/BN_SendMessage.h"
 #include "game/util/BN_SendMessageWithInt.h"
 #include "game/util/BN_SpringPosition.h"
 #include "game/util/ObjectLink.h"
@@ -23,6 +22,7 @@
 namespace qm {
 using namespace eng;
 using namespace kit;
+using namespace mainscene;
 
 namespace {
 
@@ -30,20 +30,7 @@ namespace {
 constexpr float kHeroX = -170, kMonsterX = 170, kFighterY = 320;
 constexpr float kFighterSize = 240, kModelSize = 220;
 // The four answer buttons, stacked full width in the lower half, above the bottom banner.
-constexpr float kAnswerWidth = 600, kAnswerHeight = 104, kFirstAnswerY = -112,
-                kAnswerSpacing = 114;
-
-constexpr Color kInk = Color::Hex(0x24263a);
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kGold = Color::Hex(0xffd166);
-constexpr Color kRed = Color::Hex(0xef476f);
-constexpr Color kGreen = Color::Hex(0x06d6a0);
-constexpr Color kOutline{0.08f, 0.08f, 0.12f, 1};
-
-TextStyle Outlined(int size, Color color) {
-  return {.size = size, .color = color, .effect = Label::Effect::Outline, .effectColor = kOutline,
-          .bold = true};
-}
+constexpr float kAnswerWidth = 600, kAnswerHeight = 104, kFirstAnswerY = -112, kAnswerSpacing = 114;
 
 // --- the controller and the objects around it ---
 
@@ -51,7 +38,7 @@ SceneObject* BuildController(SceneTree& tree) {
   SceneObject* controller = tree.Create("SystemMgr");
   controller->AddComponent<SystemMgr>();
   controller->AddComponent<AudioSource>()->_playOnAwake = false;  // the effect sounds
-  controller->AddComponent<ObjectLink>();                          // the result stars
+  controller->AddComponent<ObjectLink>();                         // the result stars
   return controller;
 }
 
@@ -121,7 +108,7 @@ void BuildArena(SceneObject* screen) {
   Text(arena, "Label_Top_MonsterInfo", "", {kMonsterX, 500}, 320, 44, name);
   BuildGauge(arena, "Gauge_HpHero", {kHeroX, 462}, kGreen);
   BuildGauge(arena, "Gauge_HpMonster", {kMonsterX, 462}, kRed);
-  Text(arena, "Label_AbilityInfo", "", {kHeroX, 178}, 260, 56, {.size = 22, .color = kGold});
+  Text(arena, "Label_AbilityInfo", "", {kHeroX, 170}, 300, 70, {.size = 22, .color = kGold});
 
   SceneObject* grave =
       Hidden(Image(arena, "MonsterGrave", "Monster_Grave", {kMonsterX, 300}, 160, 160));
@@ -184,8 +171,8 @@ void BuildEffects(SceneObject* screen) {
       SelfHiding(FxBadge(fx, "Fx_DamageCountShield", "Fx_Shield", {kHeroX, kFighterY}, 200, 200,
                          "Blocked", kWhite),
                  0.8f),
-      SelfHiding(FxBadge(fx, "Fx_Rebirth", "Fx_Rebirth", {kHeroX, kFighterY}, 220, 220,
-                         "REBIRTH!", kGreen),
+      SelfHiding(FxBadge(fx, "Fx_Rebirth", "Fx_Rebirth", {kHeroX, kFighterY}, 220, 220, "REBIRTH!",
+                         kGreen),
                  1.2f),
   };
 }
@@ -194,9 +181,9 @@ void BuildEffects(SceneObject* screen) {
 
 void BuildQuestionArea(SceneObject* screen) {
   SceneObject* plate = Image(screen, "Question_Plate", "Question_Plate", {0, 70}, 680, 190);
-  Text(plate, "Label_Judgment", "", {0, 65}, 640, 56, Outlined(40, kWhite));
-  Text(plate, "Label_Question", "", {0, 0}, 660, 90, Outlined(64, kWhite));
-  Text(plate, "Label_PronunciationWord", "", {0, -55}, 640, 44, {.size = 30, .color = kGold});
+  Text(plate, "Label_Judgment", "", {0, 70}, 640, 50, Outlined(40, kWhite));
+  Text(plate, "Label_Question", "", {0, -5}, 660, 84, Outlined(64, kWhite));
+  Text(plate, "Label_PronunciationWord", "", {0, -65}, 640, 40, {.size = 30, .color = kGold});
 }
 
 void BuildTimer(SceneObject* screen, SceneObject* controller) {
@@ -249,13 +236,12 @@ void BuildMainScene(SceneTree& tree) {
   BuildTimer(screen, controller);
   BuildAnswers(screen, controller);
   BuildEffects(screen);
-  controller->GetComponent<ObjectLink>()->_object = mainscene::BuildResultPanel(screen, controller);
-  mainscene::BuildGameOverPanel(screen, controller);
-  mainscene::BuildNextStagePanel(screen, controller);
-  pause->GetComponent<BN_SpringPosition>()->_moveTarget =
-      mainscene::BuildPausePanel(screen, controller);
-  mainscene::BuildRatePrompt(tree, screen);
-  mainscene::BuildWarningBox(screen);
+  controller->GetComponent<ObjectLink>()->_object = BuildResultPanel(screen, controller);
+  BuildGameOverPanel(screen, controller);
+  BuildNextStagePanel(screen, controller);
+  pause->GetComponent<BN_SpringPosition>()->_moveTarget = BuildPausePanel(screen, controller);
+  BuildRatePrompt(tree, screen);
+  BuildWarningBox(screen);
 }
 
 }  // namespace qm

@@ -14,19 +14,17 @@ namespace qm::mainscene {
 using namespace eng;
 using namespace kit;
 
-namespace {
-
-constexpr Color kInk = Color::Hex(0x24263a);
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kGold = Color::Hex(0xffd166);
-constexpr Color kRed = Color::Hex(0xef476f);
-constexpr Color kOutline{0.08f, 0.08f, 0.12f, 1};
-constexpr Color kDim{0, 0, 0, 0.6f};  // above half: it keeps touches off the battle below
-
-TextStyle Title(int size, Color color) {
-  return {.size = size, .color = color, .effect = Label::Effect::Outline, .effectColor = kOutline,
+TextStyle Outlined(int size, Color color) {
+  return {.size = size,
+          .color = color,
+          .effect = Label::Effect::Outline,
+          .effectColor = {0.08f, 0.08f, 0.12f, 1},
           .bold = true};
 }
+
+namespace {
+
+constexpr Color kDim{0, 0, 0, 0.6f};  // above half: it keeps touches off the battle below
 
 const TextStyle kBody{.size = 30, .color = kInk};
 const TextStyle kCaption{.size = 32, .color = kInk, .bold = true};
@@ -40,8 +38,8 @@ SceneObject* PanelRoot(SceneObject* screen, const char* name, Vec3 parked) {
 }
 
 SceneObject* ActionButton(SceneObject* parent, const char* name, const char* sprite,
-                          const char* caption, Vec3 at, float w, float h,
-                          SceneObject* target, const char* message) {
+                          const char* caption, Vec3 at, float w, float h, SceneObject* target,
+                          const char* message) {
   SceneObject* bn = CaptionButton(parent, name, sprite, caption, at, w, h, kCaption);
   Clicks(bn).OnClick(target, message);
   return bn;
@@ -71,15 +69,15 @@ std::vector<ObjRef> BuildStars(SceneObject* group) {
 // clear, the doubling offer, and per case the stars with the next stage or the score.
 std::vector<ObjRef> BuildWinPart(SceneObject* plate, SceneObject* controller) {
   SceneObject* win = Node(plate, "Result_Win");
-  Text(win, "Label_Win", "VICTORY", {0, 440}, 600, 90, Title(64, kGold));
+  Text(win, "Label_Win", "VICTORY", {0, 440}, 600, 90, Outlined(64, kGold));
   Image(win, "Icon_GoldReward", "Icon_Gold", {-130, 190}, 56, 56);
   Text(win, "Label_GoldReward", "", {40, 190}, 280, 60,
        {.size = 44, .color = kInk, .align = Label::Align::Left, .bold = true});
   SceneObject* ruby = Text(win, "Label_RubyReward", "", {40, 125}, 280, 56,
                            {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
   Image(ruby, "Icon_RubyReward", "Icon_Ruby", {-170, 0}, 56, 56);
-  ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold", "Watch a video: double gold", {0, 40},
-               420, 90, controller, "CallSeeAdsAndDoubleGold");
+  ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold", "Watch a video: double gold", {0, 40}, 420,
+               90, controller, "CallSeeAdsAndDoubleGold");
 
   SceneObject* ordinary = Node(win, "BnGroup_Win");
   std::vector<ObjRef> stars = BuildStars(ordinary);
@@ -88,21 +86,21 @@ std::vector<ObjRef> BuildWinPart(SceneObject* plate, SceneObject* controller) {
 
   SceneObject* infinite = Node(win, "BnGroup_Infinity");
   Text(infinite, "Label_InfinityTitle", "Correct answers", {0, 380}, 500, 44, kBody);
-  Text(infinite, "Label_QuestionResultInfinity", "", {0, 310}, 400, 90, Title(72, kGold));
-  Text(infinite, "Label_FxNewRecord", "NEW RECORD!", {0, 245}, 400, 50, Title(34, kRed));
+  Text(infinite, "Label_QuestionResultInfinity", "", {0, 310}, 400, 90, Outlined(72, kGold));
+  Text(infinite, "Label_FxNewRecord", "NEW RECORD!", {0, 245}, 400, 50, Outlined(34, kRed));
   return stars;
 }
 
 void BuildLosePart(SceneObject* plate) {
   SceneObject* lose = Node(plate, "Result_Lose");
-  Text(lose, "Label_Lose", "DEFEAT", {0, 440}, 600, 90, Title(64, kRed));
+  Text(lose, "Label_Lose", "DEFEAT", {0, 440}, 600, 90, Outlined(64, kRed));
   Text(lose, "Label_LoseHint", "Study the words and try again!", {0, 330}, 600, 50, kBody);
 }
 
 void BuildResultSummary(SceneObject* plate) {
   Text(plate, "Label_LvUpInfo", "", {0, -60}, 400, 56, {.size = 36, .color = kInk, .bold = true});
-  Text(plate, "Label_QuestionResultTitle", "Questions\nCorrect\nHit rate", {-120, -210}, 280,
-       150, {.size = 32, .color = kInk, .align = Label::Align::Left});
+  Text(plate, "Label_QuestionResultTitle", "Questions\nCorrect\nHit rate", {-120, -210}, 280, 150,
+       {.size = 32, .color = kInk, .align = Label::Align::Left});
   Text(plate, "Label_QuestionResult", "", {150, -210}, 200, 150,
        {.size = 32, .color = kInk, .align = Label::Align::Right, .bold = true});
 }
@@ -126,13 +124,13 @@ std::vector<ObjRef> BuildResultPanel(SceneObject* screen, SceneObject* controlle
 void BuildGameOverPanel(SceneObject* screen, SceneObject* controller) {
   SceneObject* panel = PanelRoot(screen, "Panel_PreResult", {1500, 0});
   SceneObject* plate = Image(panel, "Plate_PreResult", "Panel_PreResult", {}, 600, 760);
-  Text(plate, "Label_PreResultTitle", "You have fallen", {0, 300}, 560, 70, Title(52, kRed));
+  Text(plate, "Label_PreResultTitle", "You have fallen", {0, 300}, 560, 70, Outlined(52, kRed));
   Text(plate, "Label_PreResultHint", "Come back and finish the stage?", {0, 225}, 560, 50, kBody);
   Image(plate, "Icon_RubyCount", "Icon_Ruby", {-50, 140}, 56, 56);
   Text(plate, "Label_RubyCount", "0", {60, 140}, 160, 56,
        {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
-  ActionButton(plate, "Bn_SpendRubyRebirth", "Bn_Choice", "Come back for 1 ruby", {0, 20}, 460,
-               96, controller, "SpendRubyAndRebirth");
+  ActionButton(plate, "Bn_SpendRubyRebirth", "Bn_Choice", "Come back for 1 ruby", {0, 20}, 460, 96,
+               controller, "SpendRubyAndRebirth");
   ActionButton(plate, "Bn_SeeAdsRebirth", "Bn_Choice", "Come back free", {0, -100}, 460, 96,
                controller, "CallSeeAdsAndRebirth");
   ActionButton(plate, "Bn_GiveUp", "Bn_Choice", "Give up", {0, -220}, 460, 96, controller,
@@ -143,7 +141,7 @@ void BuildNextStagePanel(SceneObject* screen, SceneObject* controller) {
   SceneObject* panel = PanelRoot(screen, "Panel_NextStageInfo", {0, -1500});
   SceneObject* plate = Image(panel, "Plate_NextStageInfo", "Panel_NextStageInfo", {}, 640, 1000);
   Text(plate, "Label_NextStageTitle", "Words of the next stage", {0, 430}, 600, 60,
-       Title(40, kWhite));
+       Outlined(40, kWhite));
   // Each word takes two lines: the word, then (from word id 140 on) its meaning on the line
   // below, which is why the meanings' label starts with a line break and sits half a line
   // lower than the words' (it holds one line more, and labels centre their lines).
@@ -169,9 +167,9 @@ SceneObject* BuildPausePanel(SceneObject* screen, SceneObject* controller) {
   SceneObject* panel = PanelRoot(screen, "Panel_Pause", {1500, 0});
   // Kept below the banner that the pause shows at the top of the screen.
   SceneObject* plate = Image(panel, "Plate_Pause", "Panel_Pause", {0, -160}, 560, 520);
-  Text(plate, "Label_PauseTitle", "Paused", {0, 180}, 500, 70, Title(52, kWhite));
-  SceneObject* resume = ActionButton(plate, "Bn_PanelPause_Close", "Bn_Choice", "Resume",
-                                     {0, 40}, 460, 96, controller, "GameReGo");
+  Text(plate, "Label_PauseTitle", "Paused", {0, 180}, 500, 70, Outlined(52, kWhite));
+  SceneObject* resume = ActionButton(plate, "Bn_PanelPause_Close", "Bn_Choice", "Resume", {0, 40},
+                                     460, 96, controller, "GameReGo");
   AlsoSlides(resume, panel, {1500, 0, 0});
   ActionButton(plate, "Bn_Quit", "Bn_Choice", "Quit the game", {0, -100}, 460, 96, controller,
                "GameQuit");
@@ -184,9 +182,8 @@ void BuildRatePrompt(SceneTree& tree, SceneObject* screen) {
   SceneObject* panel = PanelRoot(screen, "Panel_RatePopup", {1500, 0});
   prompt->panelRatePopup = panel;
   SceneObject* plate = Image(panel, "Plate_RatePopup", "Panel_RatePopup", {0, -60}, 560, 460);
-  Text(plate, "Label_RateTitle", "Enjoying Quillmoor?", {0, 160}, 520, 60, Title(40, kWhite));
-  Text(plate, "Label_RateText", "A rating helps other learners find us.", {0, 90}, 520, 50,
-       kBody);
+  Text(plate, "Label_RateTitle", "Enjoying Quillmoor?", {0, 160}, 520, 60, Outlined(40, kWhite));
+  Text(plate, "Label_RateText", "A rating helps other learners find us.", {0, 90}, 520, 50, kBody);
   ActionButton(plate, "Bn_RateNow", "Bn_Choice", "Rate now", {0, -30}, 460, 96, rater,
                "OpenRatingPage");
   ActionButton(plate, "Bn_NoThanks", "Bn_Choice", "No, thanks", {0, -150}, 460, 96, rater,
@@ -195,7 +192,7 @@ void BuildRatePrompt(SceneTree& tree, SceneObject* screen) {
 
 void BuildWarningBox(SceneObject* screen) {
   SceneObject* box = Image(screen, "WarningMessage", "Panel_Warning", {1500, 310}, 560, 120);
-  Text(box, "LabelWarningMessage", "", {}, 520, 90, Title(32, kWhite));
+  Text(box, "LabelWarningMessage", "", {}, 520, 90, Outlined(32, kWhite));
 }
 
 }  // namespace qm::mainscene

@@ -3,14 +3,21 @@
 // controller's object: they start off screen and move as the controller or their buttons say.
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/ObjRef.h"
-
-namespace eng {
-class SceneObject;
-class SceneTree;
-}  // namespace eng
+#include "game/scenes/SceneKit.h"
 
 namespace qm::mainscene {
+
+// The battle's colours.
+inline constexpr eng::Color kInk = eng::Color::Hex(0x24263a);  // text on light buttons and cards
+inline constexpr eng::Color kWhite{1, 1, 1, 1};
+inline constexpr eng::Color kGold = eng::Color::Hex(0xffd166);
+inline constexpr eng::Color kRed = eng::Color::Hex(0xef476f);
+inline constexpr eng::Color kGreen = eng::Color::Hex(0x06d6a0);
+
+// Bold text with a dark outline, readable over the arena and the cards' headers.
+kit::TextStyle Outlined(int size, eng::Color color);
 
 // "Panel_Result" with its groups, labels and departures; returns the three star objects
 // (hidden) that the controller shows one by one.

@@ -61,8 +61,8 @@ Button& Clicks(SceneObject* buttonObject) {
 }
 
 SceneObject* CaptionButton(SceneObject* parent, std::string name, std::string sprite,
-                           std::string caption, Vec3 pos, float w, float h,
-                           const TextStyle& style, Color tint) {
+                           std::string caption, Vec3 pos, float w, float h, const TextStyle& style,
+                           Color tint) {
   SceneObject* button = ButtonImage(parent, name, std::move(sprite), pos, w, h, tint);
   Text(button, "Label_" + name, std::move(caption), {}, w - 20, h - 10, style);
   return button;
@@ -82,7 +82,7 @@ SceneObject* ScreenRoot(SceneTree& tree, std::string name) {
 }
 
 void LongLivedObjects(SceneTree& tree) {
-  tree.Create("WordDataLoad")->AddComponent<WordDataLoad>()->_lastTextIdNum = 684;
+  tree.Create("WordDataLoad")->AddComponent<WordDataLoad>()->_lastTextIdNum = kLastWordId;
   tree.Create("HeroStateMgr")->AddComponent<HeroStateMgr>();
   tree.Create("SystemStateMgr")->AddComponent<SystemStateMgr>();
   tree.Create("AdMobManager")->AddComponent<AdMobManager>();

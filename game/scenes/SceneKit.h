@@ -49,6 +49,9 @@ eng::SceneObject* Hidden(eng::SceneObject* obj);
 // aspect when the scene starts.
 eng::SceneObject* ScreenRoot(eng::SceneTree& tree, std::string name);
 
+// The id of the last word that the word database reads (and a downloaded list must hold).
+inline constexpr int kLastWordId = 684;
+
 // The objects that live for the whole run, made by whichever scene comes first: the word
 // database (last word id 684), the stat tables, the infinite-dungeon flag and the ad manager.
 // The copies a later scene makes remove themselves as they wake. Create them before the

@@ -194,9 +194,8 @@ class LocalHttpServer {
         if (_wake.wait_for(lock, delay, [this] { return _stopping; })) return;
       }
     }
-    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " +
-                       ReasonOf(reply.status) + "\r\n" +
-                       "Content-Length: " + std::to_string(reply.body.size()) + "\r\n" +
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonOf(reply.status) +
+                       "\r\n" + "Content-Length: " + std::to_string(reply.body.size()) + "\r\n" +
                        "Content-Type: text/plain; charset=utf-8\r\nConnection: close\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     Send(fd, head + "\r\n" + reply.body);
@@ -204,13 +203,20 @@ class LocalHttpServer {
 
   static const char* ReasonOf(int status) {
     switch (status) {
-      case 200: return "OK";
-      case 301: return "Moved Permanently";
-      case 302: return "Found";
-      case 404: return "Not Found";
-      case 500: return "Internal Server Error";
-      case 503: return "Service Unavailable";
-      default: return "Status";
+      case 200:
+        return "OK";
+      case 301:
+        return "Moved Permanently";
+      case 302:
+        return "Found";
+      case 404:
+        return "Not Found";
+      case 500:
+        return "Internal Server Error";
+      case 503:
+        return "Service Unavailable";
+      default:
+        return "Status";
     }
   }
 

@@ -39,8 +39,8 @@ struct BattleSetup {
   int level = 1;
   int rubies = 0;
   int energy = 5;
-  std::optional<int> storedStars{};  // "Stage_" + stage; default 0 (open, not cleared)
-  std::optional<int> nextStars{};    // "Stage_" + (stage + 1); default -1 (locked)
+  std::optional<int> storedStars{};   // "Stage_" + stage; default 0 (open, not cleared)
+  std::optional<int> nextStars{};     // "Stage_" + (stage + 1); default -1 (locked)
   std::optional<bool> dungeonFlag{};  // the lobby's flag; default: whether the stage is a dungeon
   std::string platform = "Linux";
 };
@@ -185,9 +185,7 @@ class BattleRun {
     return label ? label->Text() : "<no label on " + name + ">";
   }
   // The result screen has been asked to glide in (it stays in once there).
-  bool ResultOpened() {
-    return Heading("Panel_Result", {0, 0});
-  }
+  bool ResultOpened() { return Heading("Panel_Result", {0, 0}); }
   // A panel is on its way to p (its spring is on with that target) or is there.
   bool Heading(const std::string& name, eng::Vec3 p) {
     auto* spring = tree.FindAny(name)->GetComponent<eng::SpringPosition>();

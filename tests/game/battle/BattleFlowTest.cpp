@@ -1,16 +1,22 @@
 // The battle's set-up and rhythm in game time: the fighters the store asks for, the answer
 // time, the waits between turns, pausing, the back key, and that a player can reach every
 // control the battle offers.
+#include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BattleFixture.h"
 #include "engine/render/DrawList.h"
 #include "engine/services/LocalAdNetwork.h"
+#include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
 #include "game/battle/UiGauge.h"
+#include "game/core/WordDataLoad.h"
 #include "game/lobby/AdMobManager.h"
+#include "game/util/BN_SendMessageWithInt.h"
 
 namespace qm::test {
 namespace {
@@ -63,8 +69,8 @@ TEST(BattleSetUp, FightersComeFromTheStoredStageHeroAndLevel) {
     EXPECT_EQ(run.tree.FindAny("HeroPic")->GetComponent<eng::Sprite>()->_spriteName,
               "HeroPic_" + std::to_string(c.hero));
     // The models are copies of the templates, placed inside the fighters' boxes.
-    eng::SceneObject* hero = run.tree.FindAny("HeroBox")->FindChild("HeroModel_" +
-                                                                    std::to_string(c.hero));
+    eng::SceneObject* hero =
+        run.tree.FindAny("HeroBox")->FindChild("HeroModel_" + std::to_string(c.hero));
     ASSERT_NE(hero, nullptr);
     EXPECT_TRUE(hero->ActiveInHierarchy());
     EXPECT_NE(run.tree.FindAny("MonsterBox")->FindChild(c.monsterModel), nullptr);
@@ -87,6 +93,34 @@ TEST(BattleSetUp, AnswerTimeIsFourAndAHalfSecondsPlusTheHerosTimeAbility) {
     EXPECT_FLOAT_EQ(run.Timer()._setTime, c.seconds);
     ExpectAbout(run.TimeUntil([&] { return run.Text("Label_Judgment") == "[ff0000]Time Over"; }),
                 c.seconds);
+  }
+}
+
+TEST(BattleQuestion, PronunciationShowsFromWordOneHundredFortyWhileWanted) {
+  struct Case {
+    int stage, romanization;
+    bool shown;
+  } cases[] = {{29, 1, true}, {29, 0, false}, {20, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << " option " << c.romanization);
+    BattleRun run;
+    run.engine.GetStore().SetInt("Romanization", c.romanization);
+    run.Open({.stage = c.stage});
+    run.UntilQuestion();
+    const std::string& studied =
+        WordDataLoad::_wordDataLoad->_wordDataDbKr.at(run.Battle()._correctAnswer);
+    const size_t open = studied.find('[');
+    // Stage 29's words carry a reading ("할머니[halmŏni]"); the question shows the word alone.
+    ASSERT_EQ(open != std::string::npos, c.stage == 29);
+    EXPECT_EQ(run.Text("Label_Question"), studied.substr(0, open));
+    EXPECT_EQ(run.Text("Label_PronunciationWord"), c.shown ? studied.substr(open) : "");
+    // Button k shows the meaning of the word id on it, wherever the shuffle put it.
+    for (int k = 0; k < 4; ++k) {
+      eng::SceneObject* bn = run.tree.FindAny("Bn_Ex" + std::to_string(k));
+      const int id = bn->GetComponent<BN_SendMessageWithInt>()->_value;
+      EXPECT_EQ(run.Text("Label_Ex" + std::to_string(k)),
+                WordDataLoad::_wordDataLoad->_wordDataDbJp.at(id));
+    }
   }
 }
 
@@ -185,11 +219,11 @@ TEST(BattleBackKey, PressesTheSameButtonsAsThePlayerOnAndroidOnly) {
     float scaleAfter;  // one second after the key
     bool panelIn;
   } cases[] = {
-      {"Android", Before::Playing, 0, true},        // pauses like "Bn_Pause"
-      {"Android", Before::Paused, 1, false},        // resumes like "Bn_PanelPause_Close"
-      {"Android", Before::PausePending, 0, true},   // still running: "Bn_Pause" again
-      {"Linux", Before::Playing, 1, false},         // nothing
-      {"IPhonePlayer", Before::Paused, 0, true},    // nothing
+      {"Android", Before::Playing, 0, true},       // pauses like "Bn_Pause"
+      {"Android", Before::Paused, 1, false},       // resumes like "Bn_PanelPause_Close"
+      {"Android", Before::PausePending, 0, true},  // still running: "Bn_Pause" again
+      {"Linux", Before::Playing, 1, false},        // nothing
+      {"IPhonePlayer", Before::Paused, 0, true},   // nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.platform << " " << static_cast<int>(c.before));
@@ -245,6 +279,32 @@ TEST_F(Reachable, GameOverChoices) {
   LoseAllHitPoints();
   Advance(5.0);
   ExpectReachable({"Bn_SpendRubyRebirth", "Bn_SeeAdsRebirth", "Bn_GiveUp"});
+}
+
+// The art is rendered at the size each sprite is drawn at, from the list beside the scene.
+TEST_F(BattleTest, EverySpriteIsListedAtTheSizeItIsDrawn) {
+  std::map<std::string, std::pair<float, float>> listed;
+  std::ifstream list(std::string(QM_SOURCE_ASSETS) + "/../game/scenes/BattleSprites.txt");
+  ASSERT_TRUE(list) << "no sprite list";
+  for (std::string line; std::getline(list, line);) {
+    std::istringstream fields(line);
+    std::string name;
+    float w = 0, h = 0;
+    if (line.empty() || line[0] == '#' || !(fields >> name >> w >> h)) continue;
+    EXPECT_TRUE(listed.emplace(name, std::make_pair(w, h)).second) << name << " listed twice";
+  }
+  Open({});
+  int sprites = 0;
+  tree.ForEach([&](eng::SceneObject& obj) {
+    const auto* sprite = obj.GetComponent<eng::Sprite>();
+    if (!sprite || obj.IsPersistent()) return;
+    ++sprites;
+    const auto* rect = obj.GetComponent<eng::LayoutRect>();
+    auto it = listed.find(sprite->_spriteName);
+    ASSERT_NE(it, listed.end()) << sprite->_spriteName << " on " << obj.Name() << " is not listed";
+    EXPECT_EQ(it->second, std::make_pair(rect->_width, rect->_height)) << sprite->_spriteName;
+  });
+  EXPECT_GT(sprites, 50);
 }
 
 }  // namespace

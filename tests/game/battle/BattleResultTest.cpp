@@ -89,13 +89,13 @@ TEST(BattleDeparture, RetryNextStageAndLobbyWithAndWithoutEnergy) {
       {"Bn_Retry", "Bn_GoLobby", false, 0, true, 0, "Intro", 1, 0},  // refused: others still go
       {"Bn_GoNext", "Bn_StartNextStage", false, 3, false, 2, "Main", 2, 1},
       {"Bn_GoNext", "Bn_Retry", false, 0, true, 0, "Main", 1, 0},
-      {"Bn_GoLobby", nullptr, false, 0, false, 0, "Intro", 1, 0},  // the lobby needs no energy
+      {"Bn_GoLobby", nullptr, false, 0, false, 0, "Intro", 1, 0},   // the lobby needs no energy
       {"Bn_Retry", "Bn_GoLobby", true, 5, false, 4, "Main", 2, 0},  // the first one wins
       {"Bn_GoLobby", "Bn_Retry", true, 5, false, 5, "Intro", 1, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.first << " then " << (c.then ? c.then : "-")
-                                    << " with energy " << c.energy);
+    SCOPED_TRACE(testing::Message()
+                 << c.first << " then " << (c.then ? c.then : "-") << " with energy " << c.energy);
     BattleRun run;
     run.Open({.energy = c.energy});
     run.WinStage();
@@ -104,7 +104,7 @@ TEST(BattleDeparture, RetryNextStageAndLobbyWithAndWithoutEnergy) {
     if (c.then && c.together) run.Click(c.then);
     run.Frame();
     EXPECT_EQ(run.Text("LabelWarningMessage"), c.warned ? "You don't have enough energy" : "");
-    if (c.warned) EXPECT_TRUE(run.At("WarningMessage", {0, 310}));
+    EXPECT_EQ(run.At("WarningMessage", {0, 310}), c.warned);
     run.Advance(1.5);
     if (c.then && !c.together) run.Click(c.then);
     run.Advance(1.5);
@@ -166,6 +166,10 @@ TEST_F(BattleResult, FromStageFiveEverySecondDepartureShowsAnInterstitial) {
   EXPECT_FALSE(engine.GetAds().OverlayShown());
   Advance(1.0);
   ASSERT_EQ(LoadsOf("Main"), 2);
+  // The battle scene made its own long-lived objects again; those copies removed themselves.
+  for (const char* kept : {"WordDataLoad", "HeroStateMgr", "SystemStateMgr", "AdMobManager"}) {
+    EXPECT_EQ(tree.FindAll(kept).size(), 1u) << kept;
+  }
   WinStage();
   Advance(1.5);
   Click("Bn_GoLobby");

@@ -57,9 +57,9 @@ TEST(BattleScript, HeadlessRunPlaysAStoredStageToItsResult) {
   GameApp app({}, HostEnvironment([](const std::string&) { return std::optional<std::string>(); }));
   app.SetStreams(out, err);
   eng::Log::SetQuiet(true);
-  const int status = app.Run({"--headless", "--scene", "Main", "--seed", "11", "--data-dir",
-                              folder.Path().string(), "--script",
-                              folder.Write("battle.qms", script).string()});
+  const int status =
+      app.Run({"--headless", "--scene", "Main", "--seed", "11", "--data-dir",
+               folder.Path().string(), "--script", folder.Write("battle.qms", script).string()});
   eng::Log::SetQuiet(false);
   EXPECT_EQ(status, 0) << err.str();
 }

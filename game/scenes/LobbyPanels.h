@@ -1,0 +1,24 @@
+#pragma once
+// The lobby's other panels: the options panel with its three switches, the alphabet
+// pre-lesson, the back key's pause panel and the three message boxes. Each waits off screen
+// and glides in when opened (the message boxes jump).
+namespace eng {
+class SceneObject;
+}
+
+namespace qm::lobbyscene {
+
+struct LobbyControllers;
+
+// "Panel_Option" with "SoundMgr" and "RomanizationMgr".
+eng::SceneObject* BuildOptionPanel(eng::SceneObject* screen, const LobbyControllers& c);
+// "Panel_PreLesson" with its chart and "PreLessonMgr", whose arrow is `arrow`. Returns the
+// panel; its controller is the child "PreLessonMgr".
+eng::SceneObject* BuildPreLessonPanel(eng::SceneObject* screen, const LobbyControllers& c,
+                                      eng::SceneObject* arrow);
+// "Panel_Pause": keep playing or quit.
+void BuildPausePanel(eng::SceneObject* screen, const LobbyControllers& c);
+// "WarningMessage", "InfoMessage" and "InfoMessageLvUp", parked on the right.
+void BuildMessageBoxes(eng::SceneObject* screen);
+
+}  // namespace qm::lobbyscene

@@ -1,0 +1,188 @@
+#include "game/scenes/LobbyScene.h"
+
+#include <array>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneTree.h"
+#include "engine/services/Config.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Tween.h"
+#include "game/battle/HeroStateMgr.h"
+#include "game/core/LoadDataFromWeb.h"
+#include "game/lobby/ApMgr.h"
+#include "game/lobby/BackKeyMgr.h"
+#include "game/lobby/DailyAchieveMgr.h"
+#include "game/lobby/IntroMgr.h"
+#include "game/lobby/StageInfoMgr.h"
+#include "game/scenes/LobbyKit.h"
+#include "game/scenes/LobbyPanels.h"
+#include "game/scenes/LobbyStagePages.h"
+#include "game/scenes/LobbyStyle.h"
+#include "game/scenes/SceneKit.h"
+#include "game/util/ObjectLink.h"
+
+namespace qm {
+using namespace eng;
+using namespace kit;
+using namespace lobbyscene;
+
+namespace {
+
+constexpr float kGaugeLeft = 61, kGaugeHeight = 16;
+
+// --- controllers and the objects around them ---
+
+LobbyControllers BuildControllers(SceneTree& tree) {
+  SoundTable(tree);
+  SceneLoader(tree, "PreLoading", "Main", 0.5f);
+  tree.Create("DailyAchieveMgr")->AddComponent<DailyAchieveMgr>();
+  auto* posts = tree.Create("LoadDataFromWeb")->AddComponent<LoadDataFromWeb>();
+  posts->path = Config::Get("web.post_url");  // the mailbox's post file
+  tree.Create("ApMgr")->AddComponent<ApMgr>();
+  SceneObject* backKey = tree.Create("BackKeyMgr");
+  backKey->AddComponent<BackKeyMgr>();
+  SceneObject* stageMap = tree.Create("StageInfoMgr");
+  stageMap->AddComponent<StageInfoMgr>();
+  SceneObject* intro = tree.Create("IntroMgr");
+  intro->AddComponent<IntroMgr>();
+  intro->AddComponent<AudioSource>()->_playOnAwake = false;  // the effect sounds
+  return {intro, stageMap, backKey};
+}
+
+// --- top bar: player id, currencies, energy, options ---
+
+void Currency(SceneObject* bar, const char* icon, const char* label, float x) {
+  Image(bar, std::string(icon), icon, {x, -14}, 44, 44);
+  Text(bar, label, "0", {x + 88, -14}, 124, 44, Strong(30, kWhite, Label::Align::Left));
+}
+
+// Returns the options button, wired once the options panel exists.
+SceneObject* BuildTopBar(SceneObject* screen) {
+  SceneObject* bar = Image(screen, "TopBar", "Lobby_TopBar", {0, 580}, 720, 120, kBar);
+  Text(bar, "LabelUserId", "", {-170, 36}, 340, 30, Body(20, kWhite, Label::Align::Left));
+  Currency(bar, "Icon_Gold", "Label_MyGold", -318);
+  Currency(bar, "Icon_Ruby", "Label_MyRuby", -118);
+  Currency(bar, "Icon_Energy", "Label_ApCount", 82);
+  Text(bar, "Label_ChargeTime", "", {170, 26}, 100, 26, Body(20, kGold, Label::Align::Left));
+  return ButtonImage(bar, "Bn_Open_Option", "Bn_Option", {308, 0}, 84, 84);
+}
+
+// --- the selected hero ---
+
+void Gauge(SceneObject* plate, const char* caption, const char* name, float y, Color fill) {
+  Text(plate, std::string("Label_") + name + "_Title", caption, {10, y}, 80, 30,
+       Strong(22, kMutedInk, Label::Align::Left));
+  Image(plate, std::string("Frame_") + name, "Lobby_GaugeFrame", {146, y}, 178, 24);
+  SceneObject* gauge =
+      Image(plate, name, "Lobby_GaugeFill", {kGaugeLeft, y}, 170, kGaugeHeight, fill);
+  LayoutRect::Of(gauge)._pivot = {0, 0.5f, 0};  // grows to the right as its width changes
+}
+
+void BuildHeroModels(SceneObject* plate) {
+  SceneObject* holder = Node(plate, "HeroObjLink");
+  auto* link = holder->AddComponent<ObjectLink>();
+  for (int i = 0; i < HeroStateMgr::kHeroCount; ++i) {
+    const std::string name = "HeroModel_" + std::to_string(i);
+    SceneObject* model = Image(holder, name, name, {}, 220, 220);
+    auto* ani = model->AddComponent<Animator>();
+    ani->AddState({"Idle", Animator::Motion::Idle, 1.6f, {}, true});
+    ani->_defaultState = "Idle";
+    link->_object.push_back(Hidden(model));
+  }
+}
+
+void BuildHeroDisplay(SceneObject* screen) {
+  SceneObject* plate = Image(screen, "HeroDisplay", "Lobby_HeroPlate", {0, 285}, 680, 400, kPaper);
+  Image(plate, "HeroStage", "Lobby_HeroStage", {-175, -90}, 240, 60);
+  Node(plate, "HeroSlot", {-175, 0});
+  BuildHeroModels(plate);
+  Text(plate, "Label_HeroName", "", {130, 165}, 360, 50, Title(38));
+  Text(plate, "Label_HeroLv", "", {130, 118}, 360, 40, Strong(30, kDeepGold));
+  Gauge(plate, "HP", "Gauge_Hp", 60, kGreen);
+  Gauge(plate, "ATK", "Gauge_ATK", 15, kRuby);
+  Gauge(plate, "DEF", "Gauge_DEF", -30, kBlue);
+  Text(plate, "Label_HeroSkill", "", {130, -100}, 360, 80, Body(24));
+  Text(plate, "Label_HeroBuyCostTitle", "Next level", {60, -172}, 150, 36,
+       Body(24, kMutedInk, Label::Align::Left));
+  Image(plate, "Icon_LevelUpGold", "Icon_Gold", {160, -172}, 44, 44);
+  Text(plate, "Label_HeroBuyCost", "", {240, -172}, 120, 36, Strong(28, kInk, Label::Align::Left));
+}
+
+// --- the openers of the pages and the pre-lesson ---
+
+void BuildGroupOpener(SceneObject* menu, int g, SceneObject* page, SceneObject* backKey) {
+  const std::string letter(1, "ABCD"[g]);
+  const Vec3 at{g % 2 == 0 ? -165.f : 165.f, g < 2 ? -10.f : -180.f};
+  SceneObject* bn = ButtonImage(menu, "Bn_Open_Dungeon" + letter, "Lobby_DungeonButton", at, 310,
+                                150, kGroupTint[g]);
+  Text(bn, "Label_Open_Dungeon" + letter, "Level " + std::to_string(g + 1), {0, 28}, 280, 56,
+       Title(40));
+  Text(bn, "LabelStageClearRate" + letter, "0%", {0, -36}, 200, 44, Title(32, kGold));
+  if (g > 0) Image(bn, "Icon_LockStage" + letter, "Icon_Lock", {118, 42}, 56, 56);
+  Slides(bn, page, {0, 0, 0});
+  Tells(bn, backKey, "GameStateChangeDungeon" + letter);
+}
+
+void BuildInfiniteOpener(SceneObject* menu, SceneObject* page, SceneObject* backKey) {
+  SceneObject* bn =
+      ButtonImage(menu, "Bn_Open_DungeonE", "Lobby_WideButton", {0, -330}, 640, 100, kGroupTint[4]);
+  Image(bn, "Icon_Open_DungeonE", "Icon_InfiniteDungeonSmall", {-260, 0}, 84, 84);
+  Text(bn, "Label_Open_DungeonE", "Infinite dungeon", {0, 0}, 420, 60, Title(40));
+  Image(bn, "Icon_LockStageE", "Icon_Lock", {268, 0}, 56, 56);
+  Slides(bn, page, {0, 0, 0});
+  Tells(bn, backKey, "GameStateChangeDungeonE");
+}
+
+// Returns the arrow that points at the pre-lesson's opener until it has been opened once.
+SceneObject* BuildPreLessonOpener(SceneObject* menu) {
+  CaptionButton(menu, "Bn_Open_PreLesson", "Lobby_WideButton", "Alphabet (한글)", {0, -450}, 640,
+                100, Title(36), kBlue);
+  // It rests on the button's right end and nudges toward its caption.
+  SceneObject* arrow = Image(menu, "Arrow_PreLesson", "Icon_ArrowLeft", {250, -450}, 64, 56);
+  auto* bob = arrow->AddComponent<TweenPosition>();
+  bob->_from = {262, -450};
+  bob->_to = {238, -450};
+  bob->_duration = 0.6f;
+  bob->_style = Tween::Style::PingPong;
+  return arrow;
+}
+
+void WirePreLessonOpener(SceneObject* menu, SceneObject* panel, SceneObject* backKey) {
+  SceneObject* open = menu->FindChild("Bn_Open_PreLesson");
+  Slides(open, panel, {0, 0, 0});
+  Tells(open, backKey, "GameStateChangePreLesson");
+  Tells(open, panel->FindChild("PreLessonMgr"), "IShowPreLesson");
+}
+
+}  // namespace
+
+void BuildLobbyScene(SceneTree& tree) {
+  // The long-lived objects first: the controllers read them as they wake.
+  LongLivedObjects(tree);
+  const LobbyControllers c = BuildControllers(tree);
+
+  SceneObject* screen = ScreenRoot(tree, "UIRoot");
+  Image(screen, "Backdrop", "Lobby_Backdrop", {}, 720, 1280, kNight);
+  SceneObject* openOptions = BuildTopBar(screen);
+  BuildHeroDisplay(screen);
+  SceneObject* menu = Node(screen, "LobbyMenu");
+  SceneObject* arrow = BuildPreLessonOpener(menu);
+
+  SceneObject* popup = BuildStagePopup(screen, c);
+  const std::array<SceneObject*, 5> pages = BuildStagePages(screen, c, popup);
+  popup->SetAsLastSibling();  // drawn over the pages it opens from
+  for (int g = 0; g < 4; ++g) BuildGroupOpener(menu, g, pages[g], c.backKey);
+  BuildInfiniteOpener(menu, pages[4], c.backKey);
+
+  Slides(openOptions, BuildOptionPanel(screen, c), {0, 0, 0});
+  Tells(openOptions, c.backKey, "GameStateChangeOption");
+  SceneObject* lesson = BuildPreLessonPanel(screen, c, arrow);
+  WirePreLessonOpener(menu, lesson, c.backKey);
+  BuildPausePanel(screen, c);
+  BuildMessageBoxes(screen);
+}
+
+}  // namespace qm

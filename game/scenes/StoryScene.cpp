@@ -1,0 +1,82 @@
+#include "game/scenes/StoryScene.h"
+
+#include "engine/core/SceneTree.h"
+#include "engine/services/Resources.h"
+#include "game/events/StoryMgr.h"
+#include "game/events/TypewriterEffect.h"
+#include "game/scenes/LobbyScene.h"
+#include "game/scenes/SceneKit.h"
+
+namespace qm {
+using namespace eng;
+using namespace kit;
+
+namespace {
+
+constexpr const char* kStoryDocument = "text/Story.xml";
+constexpr int kLineCount = 10;
+constexpr float kLoaderDelay = 0.3f;
+
+constexpr Color kDusk = Color::Hex(0x2b2d52);
+constexpr Color kInk = Color::Hex(0x24263a);
+constexpr Color kGold = Color::Hex(0xffd166);
+constexpr Color kCream = Color::Hex(0xfff8e7);
+constexpr Color kLavender = Color::Hex(0xc3c8f5);
+constexpr Color kOutline{0.08f, 0.08f, 0.12f, 1};
+
+struct SpeechBox {
+  SceneObject* box;
+  SceneObject* next;
+  Label* text;
+};
+
+void BuildBackground(SceneObject* screen) {
+  Image(screen, "Backdrop", "Story_Backdrop", {}, 720, 1280, kDusk);
+  Text(screen, "Label_Chapter", "Prologue", {0, 570}, 660, 60,
+       {.size = 40,
+        .color = kGold,
+        .effect = Label::Effect::Outline,
+        .effectColor = kOutline,
+        .bold = true});
+  Image(screen, "Story_Picture", "Story_Picture", {0, 170}, 640, 640, kLavender);
+}
+
+// The speech box: portrait and name on the left, the line on the right, the next button at
+// its bottom right corner. Hidden until the dialogue begins.
+SpeechBox BuildSpeechBox(SceneObject* screen, SceneObject* controller) {
+  SceneObject* box = Image(screen, "MessageGroup", "Story_SpeechBox", {0, -420}, 680, 360, kCream);
+  Image(box, "HeroPicFrame", "Story_PortraitFrame", {-232, 56}, 172, 172, kGold);
+  Image(box, "HeroPic_0", "HeroPic_0", {-232, 56}, 150, 150);
+  Text(box, "Label_SpeakerName", "Hero", {-232, -62}, 172, 40,
+       {.size = 26, .color = kInk, .bold = true});
+  SceneObject* text = Text(box, "Label_DialogText", "", {96, 30}, 440, 240,
+                           {.size = 28, .color = kInk, .align = Label::Align::Left});
+  text->AddComponent<TypewriterEffect>();
+  SceneObject* next = CaptionButton(box, "Bn_Next", "Story_NextButton", "Next", {238, -132}, 160,
+                                    64, {.size = 28, .color = kInk, .bold = true}, kGold);
+  Clicks(next).OnClick(controller, "NextMessage");
+  Hidden(next);
+  return {Hidden(box), next, text->GetComponent<Label>()};
+}
+
+}  // namespace
+
+void BuildStoryScene(SceneTree& tree) {
+  SoundTable(tree);
+  SceneObject* loader = SceneLoader(tree, "PreLoading_Intro", kIntroSceneName, kLoaderDelay);
+  SceneObject* controller = tree.Create("StoryMgr");
+  auto* story = controller->AddComponent<StoryMgr>();
+
+  SceneObject* screen = ScreenRoot(tree, "UIRoot");
+  BuildBackground(screen);
+  const SpeechBox speech = BuildSpeechBox(screen, controller);
+
+  story->_preLoading = loader->GetComponent<PreLoading>();
+  story->_messageGroup = speech.box;
+  story->_dialogNextBn = speech.next;
+  story->_labelDialogText = speech.text;
+  story->_dialogText.assign(kLineCount, "");
+  story->_storyDataTxt = Resources::LoadText(kStoryDocument).value_or("");
+}
+
+}  // namespace qm

@@ -1,0 +1,183 @@
+// The back key in the real lobby: every row of its priority table, the pause panel, and the
+// panels of this lobby closed by key as by touch. Close controls of panels that later lobby
+// parts bring are stood in for by recording controls made in the test.
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "game/lobby/BackKeyMgr.h"
+#include "tests/game/lobby/LobbyFixture.h"
+
+namespace qm::test {
+namespace {
+
+using namespace eng;
+using State = BackKeyMgr::GameState;
+
+// Notes "<name>" when its object is sent "OnClick" and "<name>:invoked" when its button's
+// click actions are run directly.
+class ClickLog : public Behaviour {
+ public:
+  explicit ClickLog(std::vector<std::string>* log) : _log(log) {
+    Handle("OnClick", &ClickLog::Clicked);
+    Handle("Invoked", &ClickLog::Invoked);
+  }
+  std::vector<std::string>* _log;
+  void Clicked() { _log->push_back(Object()->Name()); }
+  void Invoked() { _log->push_back(Object()->Name() + ":invoked"); }
+};
+
+class BackKeyMgrTest : public LobbyTest {
+ protected:
+  BackKeyMgrTest() { EnterLobby(); }
+
+  BackKeyMgr& Keys() { return *BackKeyMgr::_backKeyMgr; }
+  // A close control of a panel this lobby does not have yet. One that the key closes by
+  // invoking its button gets a button whose action notes the invocation, so the two ways of
+  // clicking can be told apart.
+  void StandIn(const std::string& name) {
+    SceneObject* control = tree.Create(name);
+    control->AddComponent<ClickLog>(&clicked);
+    if (name == "Bn_CloseCalender" || name == "Bn_CloseMiniGame1") {
+      control->AddComponent<Button>()->OnClick(control, "Invoked");
+    }
+  }
+  void Back() {
+    engine.GetInput().QueueKeyPress(Key::Escape);
+    Frames(1);
+  }
+
+  std::vector<std::string> clicked;
+};
+
+TEST_F(BackKeyMgrTest, EachPanelStateClicksItsCloseControl) {
+  struct Case {
+    const char* handler;
+    State state;
+    const char* control;  // null: the key does nothing
+    const char* expected;
+  } cases[] = {
+      {"GameStateChangeHero", State::Hero, "Bn_Close_HeroList", "Bn_Close_HeroList"},
+      {"GameStateChangeAchieve", State::Achieve, "Bn_Close_Achieve", "Bn_Close_Achieve"},
+      {"GameStateChangeShop", State::Shop, "Bn_Close_Shop", "Bn_Close_Shop"},
+      {"GameStateChangeMiniGame", State::MiniGame, "Bn_CloseMiniGame", "Bn_CloseMiniGame"},
+      {"GameStateChangeDailyRecord", State::DailyRecord, "Bn_CloseCalender",
+       "Bn_CloseCalender:invoked"},
+      {"GameStateChangeMiniGame0", State::MiniGame0, "Bn_CloseMiniGame0", "Bn_CloseMiniGame0"},
+      {"GameStateChangeMiniGame1", State::MiniGame1, "Bn_CloseMiniGame1",
+       "Bn_CloseMiniGame1:invoked"},
+      {"GameStateChangeMiniGamePlay", State::MiniGamePlay, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    clicked.clear();
+    if (c.control) StandIn(c.control);
+    Keys().Object()->SendMessage(c.handler);
+    EXPECT_EQ(Keys()._gameState, c.state) << c.handler;
+    Back();
+    std::vector<std::string> expected;
+    if (c.expected) expected.push_back(c.expected);
+    EXPECT_EQ(clicked, expected) << c.handler;
+    // The closing control returns the state itself; the key leaves it as it was.
+    EXPECT_EQ(Keys()._gameState, c.state) << c.handler;
+  }
+}
+
+TEST_F(BackKeyMgrTest, PopupsCloseBeforePanelsInTheirOrder) {
+  for (const char* name :
+       {"Bn_Close_GetHero", "Bn_Close_Post", "Bn_Close_PopupHeroBuy", "Bn_Close_HeroList"}) {
+    StandIn(name);
+  }
+  Keys().Object()->SendMessage("GameStateChangeHero");
+  Keys().Object()->SendMessage("GameStateChangePostOn");
+  Keys()._isHeroInfo = true;
+  Keys()._isGetHero = true;
+  for (int i = 0; i < 4; ++i) Back();
+  const std::vector<std::string> order{"Bn_Close_GetHero", "Bn_Close_Post", "Bn_Close_PopupHeroBuy",
+                                       "Bn_Close_HeroList"};
+  EXPECT_EQ(clicked, order);
+  EXPECT_FALSE(Keys()._isGetHero || Keys()._isPost || Keys()._isHeroInfo || Keys()._isStageInfo);
+}
+
+TEST_F(BackKeyMgrTest, FlagHandlersClearAndSetTheirFlags) {
+  Keys()._isHeroInfo = Keys()._isGetHero = Keys()._isStageInfo = true;
+  Keys().Object()->SendMessage("GameStateChangeGetHeroOff");
+  EXPECT_FALSE(Keys()._isHeroInfo);
+  EXPECT_FALSE(Keys()._isGetHero);
+  Keys().Object()->SendMessage("GameStateChangeStageInfoOff");
+  EXPECT_FALSE(Keys()._isStageInfo);
+  Keys().Object()->SendMessage("GameStateChangePostOn");
+  EXPECT_TRUE(Keys()._isPost);
+  Keys().Object()->SendMessage("GameStateChangePostOff");
+  EXPECT_FALSE(Keys()._isPost);
+  Keys()._isHeroInfo = true;
+  Keys().Object()->SendMessage("GameStateChangeHeroInfoOff");
+  EXPECT_FALSE(Keys()._isHeroInfo);
+}
+
+TEST_F(BackKeyMgrTest, TheBareLobbyOpensAndClosesThePausePanel) {
+  EXPECT_EQ(Keys()._gameState, State::Main);
+  EXPECT_SCRIPT(
+      "key back\n"
+      "wait 1.5\n"
+      "expect pos Panel_Pause 0 0\n"
+      "key back\n"  // clicks "Bn_Close_Pause"
+      "wait 1.5\n"
+      "expect pos Panel_Pause 1500 0\n");
+  EXPECT_EQ(Keys()._gameState, State::Main);
+  EXPECT_SCRIPT("key back\nframes 1\n");
+  EXPECT_EQ(Keys()._gameState, State::Quit);
+}
+
+TEST_F(BackKeyMgrTest, TheStagePopupClosesBeforeItsPage) {
+  Store().SetInt("StageGroupLock_1", 1);
+  EXPECT_SCRIPT(
+      "click Bn_Open_DungeonC\n"
+      "click Bn_Stage_28\n"
+      "wait 1.5\n"
+      "expect pos Panel_DungeonC 0 0\n"
+      "expect pos Panel_StageInfo 0 0\n"
+      "key back\n"
+      "wait 1.5\n"
+      "expect pos Panel_StageInfo -2000 0\n"
+      "expect pos Panel_DungeonC 0 0\n");
+  EXPECT_FALSE(Keys()._isStageInfo);
+  EXPECT_EQ(Keys()._gameState, State::DungeonC);
+  EXPECT_SCRIPT("key back\nwait 1.5\nexpect pos Panel_DungeonC 1500 0\n");
+  EXPECT_EQ(Keys()._gameState, State::Main);
+}
+
+TEST_F(BackKeyMgrTest, EveryLobbyPanelOpensAndClosesByKeyAsByTouch) {
+  struct Case {
+    const char* opener;
+    const char* panel;
+    State state;
+    const char* parked;
+  } cases[] = {
+      {"Bn_Open_DungeonA", "Panel_DungeonA", State::DungeonA, "1500 0"},
+      {"Bn_Open_DungeonB", "Panel_DungeonB", State::DungeonB, "1500 0"},
+      {"Bn_Open_DungeonC", "Panel_DungeonC", State::DungeonC, "1500 0"},
+      {"Bn_Open_DungeonD", "Panel_DungeonD", State::DungeonD, "1500 0"},
+      {"Bn_Open_DungeonE", "Panel_DungeonE", State::DungeonE, "1500 0"},
+      {"Bn_Open_Option", "Panel_Option", State::Option, "1500 0"},
+      {"Bn_Open_PreLesson", "Panel_PreLesson", State::PreLesson, "1500 0"},
+  };
+  for (const Case& c : cases) {
+    const std::string panel = c.panel;
+    EXPECT_SCRIPT(std::string("click ") + c.opener + "\nwait 1.5\nexpect pos " + panel + " 0 0\n");
+    EXPECT_EQ(Keys()._gameState, c.state) << c.opener;
+    EXPECT_SCRIPT("key back\nwait 1.5\nexpect pos " + panel + " " + c.parked + "\n");
+    EXPECT_EQ(Keys()._gameState, State::Main) << c.opener;
+  }
+}
+
+TEST_F(BackKeyMgrTest, EveryCloseControlTheKeyUsesExistsInTheLobby) {
+  for (const char* name : {"Bn_Close_DungeonA", "Bn_Close_DungeonB", "Bn_Close_DungeonC",
+                           "Bn_Close_DungeonD", "Bn_Close_DungeonE", "Bn_Close_StageInfo",
+                           "Bn_Close_Option", "Bn_Close_PreLesson", "Bn_Close_Pause", "Bn_Quit"}) {
+    EXPECT_EQ(tree.FindAll(name).size(), 1u) << name;
+    EXPECT_NE(tree.Find(name), nullptr) << name << " is not active";
+  }
+}
+
+}  // namespace
+}  // namespace qm::test

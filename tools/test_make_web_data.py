@@ -1,0 +1,90 @@
+"""Tests of the web data writer: the three files it writes and the word lists it refuses."""
+
+import contextlib
+import io
+import os
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+import make_web_data
+
+DECLARATION = '<?xml version="1.0" encoding="utf-8"?>'
+
+
+def word_list(ids, extra=""):
+    words = "".join(f'<WORD_{i} English="e{i}" Japanese="k{i}" />' for i in ids)
+    return f"{DECLARATION}\n<rows>{words}{extra}</rows>\n"
+
+
+class MakeWebDataTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.output = os.path.join(self.folder.name, "public")
+
+    def path(self, name):
+        return os.path.join(self.output, name)
+
+    def run_tool(self, *arguments, words=None):
+        command = ["--output-dir", self.output, *arguments]
+        if words is not None:
+            source = os.path.join(self.folder.name, "WordList.xml")
+            with open(source, "w", encoding="utf-8") as out:
+                out.write(words)
+            command += ["--wordlist", source]
+        self.errors = io.StringIO()
+        with contextlib.redirect_stderr(self.errors):
+            return make_web_data.main(command)
+
+    def read(self, name):
+        with open(self.path(name), encoding="utf-8") as source:
+            return source.read()
+
+    def test_writes_the_version_the_list_and_an_example_post_file(self):
+        words = word_list(range(5))
+        self.assertEqual(self.run_tool("--version", "3", "--last-id", "4", words=words), 0)
+        self.assertEqual(self.read("LoadData_QMDV.txt"), DECLARATION + "_3_")
+        self.assertEqual(self.read("LoadData_QMDD.txt"), words)
+        post = self.read("LoadData_QuillmoorWords.txt")
+        self.assertTrue(post.startswith("<?xml"))
+        rows = ElementTree.fromstring(post.encode("utf-8"))
+        self.assertEqual(rows.find("Version").attrib, {"Version": "1.0.0"})
+        posts = [element for element in rows if element.tag.startswith("Post_")]
+        self.assertTrue(posts)
+        for post_element in posts:
+            self.assertEqual(set(post_element.attrib),
+                             {"Id", "Kind", "Name", "Info", "Reward", "UserId"})
+            for number in ("Id", "Kind", "Reward"):
+                int(post_element.attrib[number])
+
+    def test_the_shipped_word_list_is_made_from_the_word_table(self):
+        self.assertEqual(self.run_tool("--version", "1"), 0, self.errors.getvalue())
+        rows = ElementTree.fromstring(self.read("LoadData_QMDD.txt").encode("utf-8"))
+        ids = {int(word.tag[len("WORD_"):]) for word in rows}
+        self.assertTrue(set(range(make_web_data.LAST_WORD_ID + 1)) <= ids)
+
+    def test_lists_the_game_would_refuse_are_not_written(self):
+        cases = {
+            "no declaration": "<rows><WORD_0 English='e' Japanese='k' /></rows>",
+            "not well-formed": word_list(range(3))[:-10],
+            "another root": f"{DECLARATION}<words><WORD_0 English='e' Japanese='k' /></words>",
+            "the last id missing": word_list(range(2)),
+            "an id in the middle missing": word_list([0, 2]),
+            "an id twice": word_list(range(3), '<WORD_1 English="x" Japanese="y" />'),
+            "a language missing": word_list(range(2), '<WORD_2 English="x" />'),
+        }
+        for name, words in cases.items():
+            with self.subTest(case=name):
+                self.assertEqual(self.run_tool("--version", "3", "--last-id", "2", words=words), 1)
+                self.assertIn("make_web_data:", self.errors.getvalue())
+                self.assertFalse(os.path.exists(self.output))
+
+    def test_a_version_beyond_the_game_s_integers_is_refused(self):
+        self.assertEqual(self.run_tool("--version", str(2**31), "--last-id", "0",
+                                       words=word_list([0])), 1)
+        self.assertFalse(os.path.exists(self.output))
+
+
+if __name__ == "__main__":
+    unittest.main()
