@@ -8,6 +8,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Tween.h"
 #include "game/battle/HeroStateMgr.h"
+#include "game/battle/AnswerKeys.h"
 #include "game/battle/SystemMgr.h"
 #include "game/battle/Timer_SendMessage.h"
 #include "game/battle/UiGauge.h"
@@ -37,6 +38,7 @@ constexpr float kAnswerWidth = 600, kAnswerHeight = 104, kFirstAnswerY = -112, k
 SceneObject* BuildController(SceneTree& tree) {
   SceneObject* controller = tree.Create("SystemMgr");
   controller->AddComponent<SystemMgr>();
+  controller->AddComponent<AnswerKeys>();
   controller->AddComponent<AudioSource>()->_playOnAwake = false;  // the effect sounds
   controller->AddComponent<ObjectLink>();                         // the result stars
   return controller;
