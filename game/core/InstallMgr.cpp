@@ -143,11 +143,10 @@ std::optional<int> InstallMgr::WebVersion(std::string_view text) {
   if (first == std::string_view::npos) return std::nullopt;
   std::string_view field = text.substr(first + 1);
   field = Trimmed(field.substr(0, field.find('_')));
+  if (field.empty()) return std::nullopt;
   int version = 0;
   const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), version);
-  if (field.empty() || error != std::errc() || end != field.data() + field.size()) {
-    return std::nullopt;
-  }
+  if (error != std::errc() || end != field.data() + field.size()) return std::nullopt;
   return version;
 }
 

@@ -100,7 +100,7 @@ void StageInfoMgr::BuildPage(int group) {
     return;
   }
   SceneTree& tree = Engine::Current().Tree();
-  WordDataLoad* words = WordDataLoad::_wordDataLoad;
+  WordDataLoad* database = WordDataLoad::_wordDataLoad;
   float x = kFirstX, y = kFirstY;
   for (int w = page.words[0]; w < page.words[1]; w += stages::kWordsPerStage) {
     SceneObject* bn = tree.Instantiate(*page.templateButton, page.panel);
@@ -110,11 +110,12 @@ void StageInfoMgr::BuildPage(int group) {
       info->_stageNum = _i;
       info->_stageClear = Prefs::GetInt(keys::StageKey(_i));
       if (info->_stageClear > 0) page.stars += static_cast<float>(info->_stageClear);
-      info->_minWordNum = w;
-      info->_maxWordNum = w + stages::kWordsPerStage - 1;
-      if (words) {
-        words->InputWordMinInStage(_i, info->_minWordNum);
-        words->InputWordMaxInStage(_i, info->_maxWordNum);
+      const stages::WordRange words = stages::StageWords(_i);
+      info->_minWordNum = words.min;
+      info->_maxWordNum = words.max;
+      if (database) {
+        database->InputWordMinInStage(_i, info->_minWordNum);
+        database->InputWordMaxInStage(_i, info->_maxWordNum);
       }
     }
     bn->SetName("Bn_Stage_" + std::to_string(_i));
@@ -145,8 +146,9 @@ void StageInfoMgr::ArrayBnInfinitePage() {
     }
     bn->_stageNum = stages::kInfiniteDungeonBase + k;
     bn->_stageClear = Prefs::GetInt(keys::InfiniteDungeonKey(k));
-    bn->_minWordNum = stages::kGroupFirstWord[k];
-    bn->_maxWordNum = stages::kGroupEndWord[k] - 1;
+    const stages::WordRange words = stages::InfiniteDungeonWords(bn->_stageNum);
+    bn->_minWordNum = words.min;
+    bn->_maxWordNum = words.max;
     bn->_stageScore = Prefs::GetInt(keys::InfiniteDungeonScoreKey(k));
     bn->Draw();
   }

@@ -22,7 +22,9 @@ struct OfflineCase {
   double earliest, latest;  // when the check ends, in seconds from the start
 };
 
-void PrintTo(const OfflineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OfflineCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FirstStartOffline : public BootTest, public ::testing::WithParamInterface<OfflineCase> {};
 

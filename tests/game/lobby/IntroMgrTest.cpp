@@ -148,6 +148,8 @@ TEST_F(IntroMgrTest, StartShowsThePlayerIdAndPlaysTheMusicAtTheStoredVolume) {
   ASSERT_NE(bgm, nullptr);
   auto* music = bgm->GetComponent<AudioSource>();
   EXPECT_TRUE(music->_loop);
+  EXPECT_EQ(music->ClipPath(), "Sound/Sound_1");
+  EXPECT_EQ(music->PlayCount(), 1);
   EXPECT_FLOAT_EQ(music->_volume, 0.15f);  // the music default, stored before the music starts
   EXPECT_EQ(tree.FindAll("BGM").size(), 1u);
 }

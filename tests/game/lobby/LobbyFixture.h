@@ -104,6 +104,8 @@ class LobbyTest : public ::testing::Test {
   static eng::EngineSetup MakeSetup() {
     eng::EngineSetup setup;
     setup.clockStart = StartEpoch();
+    setup.resources.Add(QM_BUILD_ASSETS);  // the sound clips
+    setup.resources.Add(QM_SOURCE_ASSETS);
     return setup;
   }
 

@@ -3,6 +3,7 @@
 // the map registers once per run.
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "game/core/WordDataLoad.h"
 #include "game/core/WordStats.h"
@@ -133,6 +134,9 @@ TEST_F(StageMapTest, BuyingAGroupTakesExactlyThirtyRubies) {
       "expect inactive Icon_LockStageC\n"
       "expect active LabelStageClearRateC\n"
       "expect active Box_StageLockB\n");
+  auto* sound = IntroMgr::_introMgr->_audio.Get();
+  EXPECT_EQ(sound->ClipPath(), "Sound/Sound_8");
+  EXPECT_EQ(sound->PlayCount(), 1);
   // Only the lock goes: the group's stages keep their states.
   EXPECT_EQ(Button(28)->_stageClear, 0);
   EXPECT_EQ(Store().GetInt("Stage_29"), -1);
