@@ -90,7 +90,9 @@ void LocalAdNetwork::HideBanner(int banner) {
   if (auto it = _banners.find(banner); it != _banners.end()) it->second.shown = false;
 }
 
-void LocalAdNetwork::LoadInterstitial(const std::string&) { _interstitialLoaded = true; }
+void LocalAdNetwork::LoadInterstitial(const std::string&) {
+  _interstitialLoaded = true;
+}
 
 void LocalAdNetwork::ShowInterstitial(std::function<void()> onClosed) {
   if (!_interstitialLoaded || OverlayShown()) return;
@@ -100,7 +102,9 @@ void LocalAdNetwork::ShowInterstitial(std::function<void()> onClosed) {
   });
 }
 
-void LocalAdNetwork::LoadRewardedVideo(const std::string&) { _rewardedLoaded = true; }
+void LocalAdNetwork::LoadRewardedVideo(const std::string&) {
+  _rewardedLoaded = true;
+}
 
 void LocalAdNetwork::ShowRewardedVideo(std::function<void()> onRewarded,
                                        std::function<void()> onClosed) {
@@ -145,8 +149,8 @@ void LocalAdNetwork::OpenOverlay(Kind kind, std::function<void()> onRewarded,
   overlay->_rewarded = kind != Kind::Interstitial;
   overlay->_onRewarded = std::move(onRewarded);
   overlay->_onClosed = std::move(onClosed);
-  MakeLabel(panel, "Label_AdTitle",
-            kind == Kind::Interstitial ? "Advertisement" : "Rewarded video", 120, 48);
+  MakeLabel(panel, "Label_AdTitle", kind == Kind::Interstitial ? "Advertisement" : "Rewarded video",
+            120, 48);
   overlay->_countdown = MakeLabel(panel, "Label_AdCountdown", "", 20, 32);
   SceneObject* close = panel->CreateChild("Bn_AdClose");
   close->SetLocalPosition({0, -200});
@@ -158,6 +162,8 @@ void LocalAdNetwork::OpenOverlay(Kind kind, std::function<void()> onRewarded,
   _overlay = panel;
 }
 
-LocalAdNetwork& Ads::Network() { return Engine::Current().GetAds(); }
+LocalAdNetwork& Ads::Network() {
+  return Engine::Current().GetAds();
+}
 
 }  // namespace eng

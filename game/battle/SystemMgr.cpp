@@ -24,6 +24,7 @@
 #include "game/events/SoundDataAssetLink.h"
 #include "game/lobby/AdMobManager.h"
 #include "game/util/ObjectLink.h"
+#include "game/util/SceneLookup.h"
 #include "game/util/SystemStateMgr.h"
 
 namespace qm {
@@ -32,21 +33,6 @@ using namespace eng;
 SystemMgr* SystemMgr::_systemMgr = nullptr;
 
 namespace {
-SceneObject* FindNamed(const std::string& name) {
-  SceneObject* o = Engine::Current().Tree().Find(name);
-  if (!o) Log::Error("Battle: scene object '{}' not found", name);
-  return o;
-}
-
-CompRef<Label> LabelNamed(const std::string& name) {
-  SceneObject* o = FindNamed(name);
-  return o ? o->GetComponent<Label>() : nullptr;
-}
-
-void SetText(const CompRef<Label>& label, std::string text) {
-  if (auto* l = label.Get()) l->SetText(std::move(text));
-}
-
 ObjRef LinkElement(SceneObject* linkObj, size_t i) {
   auto* link = linkObj ? linkObj->GetComponent<ObjectLink>() : nullptr;
   return link ? link->At(static_cast<int>(i)) : nullptr;
@@ -88,7 +74,7 @@ void SystemMgr::Awake() {
   BuildFighters();
   _stageRewardGold = 0;
   _audio = Object()->GetComponent<AudioSource>();
-  if (SceneObject* voice = FindNamed("VoiceAudio")) {
+  if (SceneObject* voice = FindNamed("Battle", "VoiceAudio")) {
     _voiceAudio = voice->GetComponent<AudioSource>();
     if (auto* a = _voiceAudio.Get()) a->_pitch = 0.9f;
   }
@@ -97,49 +83,51 @@ void SystemMgr::Awake() {
 }
 
 void SystemMgr::Bind() {
-  _labelScore = LabelNamed("Label_Score");
-  _labelJudgment = LabelNamed("Label_Judgment");
-  _labelQuestion = LabelNamed("Label_Question");
-  _labelRewardGold = LabelNamed("Label_GoldReward");
-  _labelRewardRuby = LabelNamed("Label_RubyReward");
+  _labelScore = ComponentNamed<Label>("Battle", "Label_Score");
+  _labelJudgment = ComponentNamed<Label>("Battle", "Label_Judgment");
+  _labelQuestion = ComponentNamed<Label>("Battle", "Label_Question");
+  _labelRewardGold = ComponentNamed<Label>("Battle", "Label_GoldReward");
+  _labelRewardRuby = ComponentNamed<Label>("Battle", "Label_RubyReward");
   if (auto* l = _labelRewardRuby.Get()) l->Object()->SetActive(false);
-  _labelPronunciationWord = LabelNamed("Label_PronunciationWord");
+  _labelPronunciationWord = ComponentNamed<Label>("Battle", "Label_PronunciationWord");
   SetText(_labelPronunciationWord, "");
-  _labelQuestionResult = LabelNamed("Label_QuestionResult");
-  _labelLvUpInfo = LabelNamed("Label_LvUpInfo");
-  _labelAbilityInfo = LabelNamed("Label_AbilityInfo");
-  _warningMessageBox = FindNamed("WarningMessage");
-  _labelWarningMessage = LabelNamed("LabelWarningMessage");
-  _fxNewRecord = FindNamed("Label_FxNewRecord");
+  _labelQuestionResult = ComponentNamed<Label>("Battle", "Label_QuestionResult");
+  _labelLvUpInfo = ComponentNamed<Label>("Battle", "Label_LvUpInfo");
+  _labelAbilityInfo = ComponentNamed<Label>("Battle", "Label_AbilityInfo");
+  _warningMessageBox = FindNamed("Battle", "WarningMessage");
+  _labelWarningMessage = ComponentNamed<Label>("Battle", "LabelWarningMessage");
+  _fxNewRecord = FindNamed("Battle", "Label_FxNewRecord");
   if (auto* o = _fxNewRecord.Get()) o->SetActive(false);
-  _fxWin = FindNamed("Label_Win");
+  _fxWin = FindNamed("Battle", "Label_Win");
   if (auto* o = _fxWin.Get()) o->SetActive(false);
-  _answerTimer = FindNamed("Gauge_AnswerTimer");
+  _answerTimer = FindNamed("Battle", "Gauge_AnswerTimer");
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i);
-    _answerBn[i] = FindNamed("Bn_Ex" + n);
+    _answerBn[i] = FindNamed("Battle", "Bn_Ex" + n);
     if (auto* b = _answerBn[i].Get()) _answerBnPostion[i] = b->LocalPosition();
-    _labelAnswerBn[i] = LabelNamed("Label_Ex" + n);
+    _labelAnswerBn[i] = ComponentNamed<Label>("Battle", "Label_Ex" + n);
     SetText(_labelAnswerBn[i], "");
   }
-  if (SceneObject* g = FindNamed("Gauge_HpHero")) _gaugeHpHero = g->GetComponent<UiGauge>();
-  if (SceneObject* g = FindNamed("Gauge_HpMonster")) _gaugeHpMonster = g->GetComponent<UiGauge>();
-  _fxObjLink = FindNamed("FxObjLink");
+  if (SceneObject* g = FindNamed("Battle", "Gauge_HpHero"))
+    _gaugeHpHero = g->GetComponent<UiGauge>();
+  if (SceneObject* g = FindNamed("Battle", "Gauge_HpMonster"))
+    _gaugeHpMonster = g->GetComponent<UiGauge>();
+  _fxObjLink = FindNamed("Battle", "FxObjLink");
   ObjRef* fx[] = {&_fxDamageCountL,      &_fxDamageCountR, &_fxClear,
                   &_fxGameOver,          &_fxCritical,     &_fxCriDamageCountR,
                   &_fxDamageCountShield, &_fxRebirth};
   for (size_t i = 0; i < std::size(fx); ++i) *fx[i] = LinkElement(_fxObjLink.Get(), i);
-  _animatorLink = FindNamed("AnimatorLink");
+  _animatorLink = FindNamed("Battle", "AnimatorLink");
   for (int i = 0; i < 2; ++i) {
     ObjRef box = LinkElement(_animatorLink.Get(), i);
     Animator* ani = box ? box->GetComponent<Animator>() : nullptr;
     (i == 0 ? _heroBoxAni : _monsterBoxAni) = ani;
   }
-  _panelGameResult = FindNamed("Panel_Result");
-  _panelGamePreResult = FindNamed("Panel_PreResult");
-  if (SceneObject* pic = FindNamed("HeroPic")) _heroPic = pic->GetComponent<Sprite>();
-  _labelHeroName = LabelNamed("Label_Top_HeroInfo");
-  _labelMonsterName = LabelNamed("Label_Top_MonsterInfo");
+  _panelGameResult = FindNamed("Battle", "Panel_Result");
+  _panelGamePreResult = FindNamed("Battle", "Panel_PreResult");
+  if (SceneObject* pic = FindNamed("Battle", "HeroPic")) _heroPic = pic->GetComponent<Sprite>();
+  _labelHeroName = ComponentNamed<Label>("Battle", "Label_Top_HeroInfo");
+  _labelMonsterName = ComponentNamed<Label>("Battle", "Label_Top_MonsterInfo");
 }
 
 // Stored keys can hold anything (a restore writes what its document says): refuse what the
@@ -190,12 +178,12 @@ void SystemMgr::BuildFighters() {
   PlaceModel(_heroModelObj, _heroAni, "HeroObjLink", _heroId, LinkElement(_animatorLink.Get(), 0));
   PlaceModel(_monsterModelObj, _monsterAni, "MonsterObjLink", monsterIndex,
              LinkElement(_animatorLink.Get(), 1));
-  _monsterGraveObj = LinkElement(FindNamed("EctObjectLink"), 0);
+  _monsterGraveObj = LinkElement(FindNamed("Battle", "EctObjectLink"), 0);
 }
 
 void SystemMgr::PlaceModel(ObjRef& model, CompRef<Animator>& ani, const char* linkName, int index,
                            ObjRef box) {
-  ObjRef source = LinkElement(FindNamed(linkName), static_cast<size_t>(index));
+  ObjRef source = LinkElement(FindNamed("Battle", linkName), static_cast<size_t>(index));
   if (!source || !box) {
     Log::Error("Battle: no model {} in '{}'", index, linkName);
     return;
@@ -335,7 +323,7 @@ void SystemMgr::Update() {
   const float scale = Time::TimeScale();
   const char* target = scale == 0 ? "Bn_PanelPause_Close" : scale == 1 ? "Bn_Pause" : nullptr;
   if (!target) return;
-  if (SceneObject* bn = FindNamed(target)) bn->SendMessage("OnClick");
+  if (SceneObject* bn = FindNamed("Battle", target)) bn->SendMessage("OnClick");
 }
 
 Task SystemMgr::ShowWarningMessage(std::string message) {
@@ -355,7 +343,7 @@ std::shared_ptr<AudioClip> SystemMgr::SoundClip(int soundNum) {
 }
 
 void SystemMgr::EnableLoader(const char* name) {
-  SceneObject* obj = FindNamed(name);
+  SceneObject* obj = FindNamed("Battle", name);
   auto* loader = obj ? obj->GetComponent<PreLoading>() : nullptr;
   if (!loader) {
     Log::Error("Battle: no scene loader on '{}'", name);

@@ -54,7 +54,9 @@ void CountDaily(int what) {
   }
 }
 
-int AtLeastOne(int d) { return d <= 1 ? 1 : d; }
+int AtLeastOne(int d) {
+  return d <= 1 ? 1 : d;
+}
 }  // namespace
 
 Task SystemMgr::AttackAction(bool heroAttacks) {
@@ -292,7 +294,9 @@ void SystemMgr::SpendRubyAndRebirth() {
   StartCoroutine(RebirthHeroGameOver());
 }
 
-void SystemMgr::CallSeeAdsAndRebirth() { SeeAdsAndRebirth(); }
+void SystemMgr::CallSeeAdsAndRebirth() {
+  SeeAdsAndRebirth();
+}
 
 void SystemMgr::SeeAdsAndRebirth() {
   if (!GameOverChoiceAllowed()) return;

@@ -1,7 +1,6 @@
 // The result screen (gold, the first three-star ruby, best scores, stars, the day's
 // record, the rating prompt) and the ways out of the battle. Every control that pays or
 // spends acts once.
-#include <climits>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -15,36 +14,29 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/SpringPosition.h"
 #include "game/battle/SystemMgr.h"
+#include "game/core/Amounts.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/StageNumbering.h"
 #include "game/core/WordDataLoad.h"
 #include "game/core/WordStats.h"
 #include "game/lobby/AdMobManager.h"
 #include "game/util/ObjectLink.h"
+#include "game/util/SceneLookup.h"
 
 namespace qm {
 using namespace eng;
 
 namespace {
-SceneObject* Named(const char* name) {
-  SceneObject* o = Engine::Current().Tree().Find(name);
-  if (!o) Log::Error("Battle: scene object '{}' not found", name);
-  return o;
-}
-
 void Hide(const char* name) {
-  if (SceneObject* o = Named(name)) o->SetActive(false);
+  if (SceneObject* o = FindNamed("Battle", name)) o->SetActive(false);
 }
 
 void SetNamedText(const char* name, const std::string& text) {
-  if (SceneObject* o = Named(name)) {
+  if (SceneObject* o = FindNamed("Battle", name)) {
     if (auto* l = o->GetComponent<Label>()) l->SetText(text);
   }
 }
 
-void SetText(const CompRef<Label>& label, const std::string& text) {
-  if (auto* l = label.Get()) l->SetText(text);
-}
 }  // namespace
 
 void SystemMgr::ShowResult(bool won) {
@@ -56,7 +48,8 @@ void SystemMgr::ShowResult(bool won) {
     SubmitGold(_stageRewardGold);
     SetText(_labelRewardGold, _stageRewardGold == 0 ? "0" : FormatGrouped(_stageRewardGold));
     if (_stageRewardGold == 0) Hide("Bn_SeeAdsGoldDouble");
-    const std::string best = keys::InfiniteDungeonScoreKey(_stageNum - stages::kInfiniteDungeonBase);
+    const std::string best =
+        keys::InfiniteDungeonScoreKey(_stageNum - stages::kInfiniteDungeonBase);
     if (_myScore > Prefs::GetInt(best)) {
       Prefs::SetInt(best, static_cast<int>(_myScore));
       if (SceneObject* fx = _fxNewRecord.Get()) fx->SetActive(true);
@@ -107,8 +100,7 @@ void SystemMgr::ShowResult(bool won) {
 
 // Adds gold to the store, never past the largest amount it can hold.
 void SystemMgr::SubmitGold(int gold) {
-  const long long total = static_cast<long long>(Prefs::GetInt(keys::kMyGold)) + gold;
-  Prefs::SetInt(keys::kMyGold, static_cast<int>(std::min<long long>(total, INT_MAX)));
+  Prefs::SetInt(keys::kMyGold, SaturatingAdd(Prefs::GetInt(keys::kMyGold), gold));
 }
 
 Task SystemMgr::ShowStarEvent() {
@@ -131,7 +123,7 @@ void SystemMgr::SaveDailyRecord() {
 Task SystemMgr::RateItCall() {
   if (_rateIt) co_return;
   co_await Wait(1);
-  if (SceneObject* rate = Named("RatePopupMgr")) rate->SendMessage("OpenRatePopup");
+  if (SceneObject* rate = FindNamed("Battle", "RatePopupMgr")) rate->SendMessage("OpenRatePopup");
 }
 
 void SystemMgr::CallSeeAdsAndDoubleGold() {
@@ -200,7 +192,8 @@ Task SystemMgr::GoNextScene() {
   _nextStageNum = _stageNum + 1;
   stages::WordRange range = stages::StageWords(_nextStageNum);
   auto* words = WordDataLoad::_wordDataLoad;
-  if (words && words->_wordDataMin.count(_nextStageNum) && words->_wordDataMax.count(_nextStageNum)) {
+  if (words && words->_wordDataMin.count(_nextStageNum) &&
+      words->_wordDataMax.count(_nextStageNum)) {
     range = {words->_wordDataMin[_nextStageNum], words->_wordDataMax[_nextStageNum]};
   }
   _nextStageRange = range;
@@ -226,7 +219,8 @@ Task SystemMgr::GoNextScene() {
     }
   }
   co_await Wait(0.2);
-  if (SceneObject* panel = Named("Panel_NextStageInfo")) SpringPosition::Begin(panel, {0, 0, 0});
+  if (SceneObject* panel = FindNamed("Battle", "Panel_NextStageInfo"))
+    SpringPosition::Begin(panel, {0, 0, 0});
 }
 
 Task SystemMgr::StartNextScene() {

@@ -78,7 +78,9 @@ std::string SystemMgr::SplitWordQuestion(const std::string& text) {
   return WordText::Question(text);
 }
 
-std::string SystemMgr::SplitWordAnswer(const std::string& text) { return WordText::Answer(text); }
+std::string SystemMgr::SplitWordAnswer(const std::string& text) {
+  return WordText::Answer(text);
+}
 
 void SystemMgr::ReshufflePostion() {
   int p[4] = {0, 1, 2, 3};

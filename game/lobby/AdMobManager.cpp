@@ -58,9 +58,13 @@ void AdMobManager::RequestBannerAdB() {
   ads.HideBanner(bannerViewB);
 }
 
-void AdMobManager::RequestInterstitialAd() { Ads::Network().LoadInterstitial(_interstitialId); }
+void AdMobManager::RequestInterstitialAd() {
+  Ads::Network().LoadInterstitial(_interstitialId);
+}
 
-void AdMobManager::RequestRewardedVideo() { Ads::Network().LoadRewardedVideo(_rewardedVideoId); }
+void AdMobManager::RequestRewardedVideo() {
+  Ads::Network().LoadRewardedVideo(_rewardedVideoId);
+}
 
 void AdMobManager::ShowRewardAd() {
   auto& ads = Ads::Network();
@@ -101,11 +105,15 @@ void AdMobManager::HandleOnInterstitialAdClosed() {
   if (_adMobManager) _adMobManager->RequestInterstitialAd();
 }
 
-void AdMobManager::ShowBannerAd() { Ads::Network().ShowBanner(bannerView); }
+void AdMobManager::ShowBannerAd() {
+  Ads::Network().ShowBanner(bannerView);
+}
 void AdMobManager::HideBannerAd() {
   if (bannerView) Ads::Network().HideBanner(bannerView);
 }
-void AdMobManager::ShowBannerAdB() { Ads::Network().ShowBanner(bannerViewB); }
+void AdMobManager::ShowBannerAdB() {
+  Ads::Network().ShowBanner(bannerViewB);
+}
 void AdMobManager::HideBannerAdB() {
   if (bannerViewB) Ads::Network().HideBanner(bannerViewB);
 }

@@ -16,8 +16,10 @@
 #include "engine/services/PrefStore.h"
 #include "engine/services/WallClock.h"
 #include "engine/ui/Label.h"
+#include "game/core/Amounts.h"
 #include "game/core/ClockTimeText.h"
 #include "game/core/PlayerKeys.h"
+#include "game/util/SceneLookup.h"
 
 namespace qm {
 using namespace eng;
@@ -26,29 +28,17 @@ ApMgr* ApMgr::_apMgr = nullptr;
 
 namespace {
 
-CompRef<Label> LabelNamed(const char* name) {
-  SceneObject* o = Engine::Current().Tree().FindAny(name);
-  if (!o) Log::Error("Energy: scene object '{}' not found", name);
-  return o ? o->GetComponent<Label>() : nullptr;
-}
-
 // Stored seconds: general decimal form with up to 7 significant digits ("0", "150", "12.5").
 std::string SecondsText(float seconds) {
   return fmt::format("{:.7g}", seconds);
-}
-
-int AddWithoutOverflow(int a, long long b) {
-  const long long sum = static_cast<long long>(a) + b;
-  return static_cast<int>(
-      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
 
 void ApMgr::Awake() {
   _apMgr = this;
-  _apCount = LabelNamed("Label_ApCount");
-  _chargeTimeLabel = LabelNamed("Label_ChargeTime");
+  _apCount = ComponentNamed<Label>("Energy", "Label_ApCount");
+  _chargeTimeLabel = ComponentNamed<Label>("Energy", "Label_ChargeTime");
   ShowCountdown(false);
 }
 
@@ -80,7 +70,7 @@ bool ApMgr::ApCheckAndApCount() {
 }
 
 void ApMgr::SubmitAp(int _value) {
-  _userAp = AddWithoutOverflow(_userAp, _value);
+  _userAp = SaturatingAdd(_userAp, _value);
   Prefs::SetInt(keys::kUserAp, _userAp);
   CountSystemTimeDelay();
 }
@@ -109,7 +99,7 @@ void ApMgr::Refill(double elapsedSeconds) {
   }
   const float total = StoredChargeTime() + static_cast<float>(elapsedSeconds);
   const long long gained = static_cast<long long>(std::trunc(total / 60 * 0.1f));
-  _userAp = std::min(_userApMax, AddWithoutOverflow(_userAp, gained));
+  _userAp = std::min(_userApMax, SaturatingAdd(_userAp, gained));
   Prefs::SetInt(keys::kUserAp, _userAp);
   _chargeTime = std::fmod(total, kSecondsPerPoint);
   _isApCharge = true;

@@ -10,7 +10,9 @@ using namespace eng;
 
 DailyAchieveMgr* DailyAchieveMgr::_dailyAchieveMgr = nullptr;
 
-void DailyAchieveMgr::Awake() { _dailyAchieveMgr = this; }
+void DailyAchieveMgr::Awake() {
+  _dailyAchieveMgr = this;
+}
 
 void DailyAchieveMgr::OnDestroy() {
   if (_dailyAchieveMgr == this) _dailyAchieveMgr = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
 #include "game/battle/HeroStateMgr.h"
+#include "game/core/Amounts.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/PreLoading.h"
 #include "game/core/WordDataLoad.h"
@@ -23,6 +24,7 @@
 #include "game/lobby/DailyAchieveMgr.h"
 #include "game/lobby/StageInfoMgr.h"
 #include "game/util/ObjectLink.h"
+#include "game/util/SceneLookup.h"
 
 namespace qm {
 using namespace eng;
@@ -33,29 +35,6 @@ namespace {
 
 constexpr float kBoxY = 270, kLvUpBoxY = 220, kBoxParkedX = 1500;
 constexpr double kBoxSeconds = 2;
-
-SceneObject* FindNamed(const char* name) {
-  SceneObject* o = Engine::Current().Tree().FindAny(name);
-  if (!o) Log::Error("Lobby: scene object '{}' not found", name);
-  return o;
-}
-
-template <class T>
-CompRef<T> ComponentNamed(const char* name) {
-  SceneObject* o = FindNamed(name);
-  return o ? o->GetComponent<T>() : nullptr;
-}
-
-void SetText(const CompRef<Label>& label, std::string text) {
-  if (auto* l = label.Get()) l->SetText(std::move(text));
-}
-
-// Amounts are 32-bit in the store: an addition that would leave the range stops at its end.
-int Added(int held, long long amount) {
-  const long long sum = held + amount;
-  return static_cast<int>(
-      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 }  // namespace
 
@@ -82,22 +61,22 @@ void IntroMgr::OnDestroy() {
 }
 
 void IntroMgr::Bind() {
-  _labelMyGold = ComponentNamed<Label>("Label_MyGold");
-  _labelMyRuby = ComponentNamed<Label>("Label_MyRuby");
-  _labelHeroSkill = ComponentNamed<Label>("Label_HeroSkill");
-  _labelHeroLv = ComponentNamed<Label>("Label_HeroLv");
-  _labelHeroName = ComponentNamed<Label>("Label_HeroName");
-  _labelHeroBuyCost = ComponentNamed<Label>("Label_HeroBuyCost");
-  _gaugeHp = ComponentNamed<Sprite>("Gauge_Hp");
-  _gaugeAtk = ComponentNamed<Sprite>("Gauge_ATK");
-  _gaugeDef = ComponentNamed<Sprite>("Gauge_DEF");
-  _heroSlot = FindNamed("HeroSlot");
-  _warningMessageBox = FindNamed("WarningMessage");
-  _labelWarningMessage = ComponentNamed<Label>("LabelWarningMessage");
-  _infoMessageBox = FindNamed("InfoMessage");
-  _labelInfoMessage = ComponentNamed<Label>("LabelInfoMessage");
-  _infoLvUpMessageBox = FindNamed("InfoMessageLvUp");
-  _labelInfoMessageLvUp = ComponentNamed<Label>("LabelInfoLvUpMessage");
+  _labelMyGold = ComponentNamed<Label>("Lobby", "Label_MyGold");
+  _labelMyRuby = ComponentNamed<Label>("Lobby", "Label_MyRuby");
+  _labelHeroSkill = ComponentNamed<Label>("Lobby", "Label_HeroSkill");
+  _labelHeroLv = ComponentNamed<Label>("Lobby", "Label_HeroLv");
+  _labelHeroName = ComponentNamed<Label>("Lobby", "Label_HeroName");
+  _labelHeroBuyCost = ComponentNamed<Label>("Lobby", "Label_HeroBuyCost");
+  _gaugeHp = ComponentNamed<Sprite>("Lobby", "Gauge_Hp");
+  _gaugeAtk = ComponentNamed<Sprite>("Lobby", "Gauge_ATK");
+  _gaugeDef = ComponentNamed<Sprite>("Lobby", "Gauge_DEF");
+  _heroSlot = FindNamed("Lobby", "HeroSlot");
+  _warningMessageBox = FindNamed("Lobby", "WarningMessage");
+  _labelWarningMessage = ComponentNamed<Label>("Lobby", "LabelWarningMessage");
+  _infoMessageBox = FindNamed("Lobby", "InfoMessage");
+  _labelInfoMessage = ComponentNamed<Label>("Lobby", "LabelInfoMessage");
+  _infoLvUpMessageBox = FindNamed("Lobby", "InfoMessageLvUp");
+  _labelInfoMessageLvUp = ComponentNamed<Label>("Lobby", "LabelInfoLvUpMessage");
   _audio = Object()->GetComponent<AudioSource>();
   if (!_audio) Log::Error("Lobby: the controller has no audio player for its effect sounds");
 }
@@ -112,7 +91,7 @@ void IntroMgr::Start() {
   }
   StartDailyAchievements();
   BgmCall(1, 0, true);
-  SetText(ComponentNamed<Label>("LabelUserId"), Prefs::GetString(keys::kUserId));
+  SetText(ComponentNamed<Label>("Lobby", "LabelUserId"), Prefs::GetString(keys::kUserId));
   _soundDataAssetLink = SoundDataAssetLink::_soundDataAssetLink;
 }
 
@@ -143,27 +122,27 @@ void IntroMgr::RefreshCurrencyLabels() {
 }
 
 void IntroMgr::SubmitGold(int _value) {
-  _myGold = Added(_myGold, _value);
+  _myGold = SaturatingAdd(_myGold, _value);
   Prefs::SetInt(keys::kMyGold, _myGold);
   RefreshCurrencyLabels();
 }
 
 void IntroMgr::SpendGold(int _value) {
   if (_myGold < _value) return;
-  _myGold = Added(_myGold, -static_cast<long long>(_value));
+  _myGold = SaturatingAdd(_myGold, -static_cast<long long>(_value));
   Prefs::SetInt(keys::kMyGold, _myGold);
   RefreshCurrencyLabels();
 }
 
 void IntroMgr::SubmitEventRuby(int _value) {
-  _myRuby = Added(_myRuby, _value);
+  _myRuby = SaturatingAdd(_myRuby, _value);
   Prefs::SetInt(keys::kMyRuby, _myRuby);
   RefreshCurrencyLabels();
 }
 
 void IntroMgr::SpendRuby(int _value) {
   if (_myRuby < _value) return;
-  _myRuby = Added(_myRuby, -static_cast<long long>(_value));
+  _myRuby = SaturatingAdd(_myRuby, -static_cast<long long>(_value));
   Prefs::SetInt(keys::kMyRuby, _myRuby);
   RefreshCurrencyLabels();
 }
@@ -223,7 +202,7 @@ void IntroMgr::ShowHeroModel() {
   SceneTree& tree = Engine::Current().Tree();
   if (SceneObject* shown = _selectHeroObj.Get()) tree.Destroy(shown);
   _selectHeroObj = nullptr;
-  SceneObject* linkObj = FindNamed("HeroObjLink");
+  SceneObject* linkObj = FindNamed("Lobby", "HeroObjLink");
   auto* link = linkObj ? linkObj->GetComponent<ObjectLink>() : nullptr;
   SceneObject* model = link ? link->At(_heroId) : nullptr;
   SceneObject* slot = _heroSlot.Get();
@@ -246,7 +225,7 @@ void IntroMgr::GoNextScene() {
     return;
   }
   ApMgr* energy = ApMgr::_apMgr;
-  SceneObject* loaderObj = FindNamed("PreLoading");
+  SceneObject* loaderObj = FindNamed("Lobby", "PreLoading");
   auto* loader = loaderObj ? loaderObj->GetComponent<PreLoading>() : nullptr;
   if (!energy || !loader) {
     Log::Error("Lobby: no energy manager or battle loader; the stage cannot be entered");
@@ -287,7 +266,7 @@ void IntroMgr::BgmCall(int _soundNum, float /*_volume*/, bool _loop) {
   auto* player = bgm->AddComponent<AudioSource>();
   player->_loop = _loop;
   player->_volume = Prefs::GetFloat(keys::kBgmVolume);
-  SceneObject* tableObj = FindNamed("SoundDataAssetLink");
+  SceneObject* tableObj = FindNamed("Lobby", "SoundDataAssetLink");
   auto* table = tableObj ? tableObj->GetComponent<SoundDataAssetLink>() : nullptr;
   if (table) player->SetClip(table->Clip(_soundNum));
   bgm->SetActive(false);

@@ -10,6 +10,7 @@
 #include "game/core/StageNumbering.h"
 #include "game/core/WordDataLoad.h"
 #include "game/core/WordStats.h"
+#include "game/util/SceneLookup.h"
 
 namespace qm {
 using namespace eng;
@@ -17,21 +18,6 @@ using namespace eng;
 PopupInfo_Stage* PopupInfo_Stage::_popupInfoStage = nullptr;
 
 namespace {
-
-SceneObject* FindNamed(const std::string& name) {
-  SceneObject* o = Engine::Current().Tree().FindAny(name);
-  if (!o) Log::Error("Stage popup: scene object '{}' not found", name);
-  return o;
-}
-
-CompRef<Label> LabelNamed(const std::string& name) {
-  SceneObject* o = FindNamed(name);
-  return o ? o->GetComponent<Label>() : nullptr;
-}
-
-void SetText(const CompRef<Label>& label, std::string text) {
-  if (auto* l = label.Get()) l->SetText(std::move(text));
-}
 
 // Each word followed by a blank line; a word missing from the list leaves its line empty.
 std::string WordLines(const std::map<int, std::string>& texts, int first, int last) {
@@ -48,13 +34,13 @@ std::string WordLines(const std::map<int, std::string>& texts, int first, int la
 
 void PopupInfo_Stage::Awake() {
   _popupInfoStage = this;
-  _labelQuestWordJp = LabelNamed("Label_QuestWordJp");
-  _labelQuestWordKr = LabelNamed("Label_QuestWordKr");
-  _labelQuestWordJpA = LabelNamed("Label_QuestWordJp_A");
-  _labelQuestInfinite = LabelNamed("Label_QuestInfinite");
-  _labelQuestInfiniteRule = FindNamed("Label_QuestInfinite_Rule");
+  _labelQuestWordJp = ComponentNamed<Label>("Stage popup", "Label_QuestWordJp");
+  _labelQuestWordKr = ComponentNamed<Label>("Stage popup", "Label_QuestWordKr");
+  _labelQuestWordJpA = ComponentNamed<Label>("Stage popup", "Label_QuestWordJp_A");
+  _labelQuestInfinite = ComponentNamed<Label>("Stage popup", "Label_QuestInfinite");
+  _labelQuestInfiniteRule = FindNamed("Stage popup", "Label_QuestInfinite_Rule");
   for (int i = 0; i < kEntryCount; ++i)
-    _wordStatsAll[i] = FindNamed("WordStats_" + std::to_string(i));
+    _wordStatsAll[i] = FindNamed("Stage popup", "WordStats_" + std::to_string(i));
 }
 
 void PopupInfo_Stage::OnDestroy() {

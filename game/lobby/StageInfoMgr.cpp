@@ -15,6 +15,8 @@
 #include "game/lobby/BN_StageInfo.h"
 #include "game/lobby/IntroMgr.h"
 
+#include "game/util/SceneLookup.h"
+
 namespace qm {
 using namespace eng;
 
@@ -24,16 +26,6 @@ namespace {
 
 constexpr float kFirstX = -210, kFirstY = -10, kColumnStep = 140, kRowStep = 160, kRowEndX = 240;
 constexpr int kUnlockSound = 8;
-
-SceneObject* FindNamed(const std::string& name) {
-  SceneObject* o = Engine::Current().Tree().FindAny(name);
-  if (!o) Log::Error("Stage map: scene object '{}' not found", name);
-  return o;
-}
-
-void SetActive(const ObjRef& obj, bool active) {
-  if (SceneObject* o = obj.Get()) o->SetActive(active);
-}
 
 }  // namespace
 
@@ -46,9 +38,9 @@ void StageInfoMgr::Awake() {
   const char* groups = "BCDE";
   for (int g = 0; g < 4; ++g) {
     const std::string letter(1, groups[g]);
-    _iconLockStage[g] = FindNamed("Icon_LockStage" + letter);
-    if (g < 3) _boxLockStage[g] = FindNamed("Box_StageLock" + letter);
-    SceneObject* rate = FindNamed(std::string("LabelStageClearRate") + "ABCD"[g]);
+    _iconLockStage[g] = FindNamed("Stage map", "Icon_LockStage" + letter);
+    if (g < 3) _boxLockStage[g] = FindNamed("Stage map", "Box_StageLock" + letter);
+    SceneObject* rate = FindNamed("Stage map", std::string("LabelStageClearRate") + "ABCD"[g]);
     _labelStageClearRate[g] = rate ? rate->GetComponent<Label>() : nullptr;
   }
   for (int g = 0; g < 3; ++g) {

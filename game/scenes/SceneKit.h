@@ -32,8 +32,8 @@ eng::SceneObject* Box(eng::SceneObject* parent, std::string name, eng::Vec3 pos,
 eng::SceneObject* Image(eng::SceneObject* parent, std::string name, std::string sprite,
                         eng::Vec3 pos, float w, float h, eng::Color tint = {});
 // A text label.
-eng::SceneObject* Text(eng::SceneObject* parent, std::string name, std::string text,
-                       eng::Vec3 pos, float w, float h, const TextStyle& style = {});
+eng::SceneObject* Text(eng::SceneObject* parent, std::string name, std::string text, eng::Vec3 pos,
+                       float w, float h, const TextStyle& style = {});
 // A pressable image; wire it with Clicks(obj).OnClick(target, "Handler").
 eng::SceneObject* ButtonImage(eng::SceneObject* parent, std::string name, std::string sprite,
                               eng::Vec3 pos, float w, float h, eng::Color tint = {});
