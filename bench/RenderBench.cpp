@@ -1,118 +1,39 @@
-// Drawing a battle-sized scene (about 300 objects: a full-screen backdrop, fighters with
-// gauges, the question board and four answer buttons on screen, hidden effects and panels
-// parked off screen):
-//   - the engine's own share of a frame: the frame itself (behaviours, layout, tweens) and
-//     the walk that builds the draw list, with nothing drawn (goal: at most 0.3 ms);
-//   - a whole frame drawn offscreen at 720 x 1280 with SDL's software renderer, text
+// Drawing the battle scene "Main" (stage 0, a question on screen):
+//   - the engine's own share of a battle frame: the frame itself (behaviours, timers, gauges,
+//     tweens) and the walk that builds the draw list, with nothing drawn (goal: at most
+//     0.3 ms);
+//   - a whole battle frame drawn offscreen at 720 x 1280 with SDL's software renderer, text
 //     textures and sprites already made (goal: median at most 3 ms);
-//   - a cold start to the first drawn frame: the engine, the software renderer, the fonts
-//     found and opened, 20 texts rendered, one frame (goal: at most 100 ms).
+//   - a cold start to the first drawn battle frame: the engine, the software renderer, the
+//     fonts found and opened, the word list read, the scene built and drawn once (goal: at
+//     most 100 ms);
+//   - the peak memory of the game playing a battle in a window (goal: at most 80 MB); it
+//     needs a display (run the benchmarks under xvfb-run) and is skipped without one.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/backend/Backends.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneObject.h"
 #include "engine/render/DrawList.h"
-#include "engine/ui/Animator.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Grid.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/LayoutRect.h"
-#include "engine/ui/Sprite.h"
+#include "engine/services/PrefStore.h"
+#include "game/battle/SystemMgr.h"
+#include "game/scenes/MainScene.h"
 
 namespace {
 
 using namespace eng;
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kFrame = 1.0 / 30;
 
-SceneObject* Widget(SceneTree& tree, SceneObject* parent, const std::string& name, Vec3 at, float w,
-                    float h) {
-  SceneObject* o = tree.Create(name, parent);
-  o->SetLocalPosition(at);
-  o->AddComponent<LayoutRect>(w, h);
-  return o;
-}
-
-SceneObject* SpriteAt(SceneTree& tree, SceneObject* parent, const std::string& name, Vec3 at,
-                      float w, float h, const std::string& image, unsigned rgb) {
-  SceneObject* o = Widget(tree, parent, name, at, w, h);
-  o->AddComponent<Sprite>(image, Color::Hex(rgb));
-  return o;
-}
-
-SceneObject* LabelAt(SceneTree& tree, SceneObject* parent, const std::string& name, Vec3 at,
-                     const std::string& text, int size) {
-  SceneObject* o = Widget(tree, parent, name, at, 600, size * 1.4f);
-  o->AddComponent<Label>(text, size);
-  return o;
-}
-
-void Gauge(SceneTree& tree, SceneObject* parent, const std::string& name, Vec3 at, float fill) {
-  SceneObject* frame = SpriteAt(tree, parent, name, at, 400, 40, "Gauge_Frame", 0xffffff);
-  SpriteAt(tree, frame, name + "_Fill", {}, 400, 40, "Gauge_Fill", 0x55dd66)
-      ->GetComponent<Sprite>()
-      ->_fillAmount = fill;
-}
-
-// Objects that exist but are not drawn: hidden effects, or panels parked off screen.
-void Parked(SceneTree& tree, SceneObject* parent, const std::string& name, int count, bool hidden) {
-  SceneObject* group = tree.Create(name, parent);
-  group->SetLocalPosition({hidden ? 0.f : 1500.f, 0});
-  for (int i = 0; i < count; ++i) {
-    SceneObject* o = SpriteAt(tree, group, name + "_" + std::to_string(i), {0, i * 10.f}, 120, 120,
-                              "Button_Rounded", 0xffffff);
-    o->AddComponent<Label>("x" + std::to_string(i), 28);
-    o->SetActive(!hidden);
-  }
-}
-
-void BuildBattle(SceneTree& tree) {
-  tree.BeginBuild();
-  SceneObject* root = tree.Create("UI Root");
-  SpriteAt(tree, root, "Background", {}, 720, 1280, "Ad_Backdrop", 0x4a5a7a);
-  SceneObject* top = SpriteAt(tree, root, "TopBar", {0, 580}, 720, 120, "", 0x202634);
-  LabelAt(tree, top, "Label_MyGold", {-200, 0}, "12,345", 36);
-  LabelAt(tree, top, "Label_MyRuby", {0, 0}, "[ff5577]87[-]", 36);
-  LabelAt(tree, top, "Label_Stage", {220, 0}, "Stage 12", 36);
-  for (int i = 0; i < 3; ++i) {
-    SpriteAt(tree, top, "Star_" + std::to_string(i), {150.f + i * 50, -40}, 40, 40, "", 0xffd84a);
-  }
-  SceneObject* monster = SpriteAt(tree, root, "Monster", {150, 250}, 300, 300, "", 0xa05050);
-  monster->AddComponent<Animator>()->AddState({"Idle", Animator::Motion::Idle, 1.5f, {}, true});
-  monster->GetComponent<Animator>()->_defaultState = "Idle";
-  Gauge(tree, root, "Gauge_MonsterHp", {150, 430}, 0.7f);
-  SpriteAt(tree, root, "Hero", {-180, 200}, 240, 240, "", 0x5070a0);
-  Gauge(tree, root, "Gauge_HeroHp", {-180, 60}, 0.9f);
-  SceneObject* board =
-      SpriteAt(tree, root, "Panel_Question", {0, -120}, 600, 800, "Panel_Rounded", 0x2e3850);
-  LabelAt(tree, board, "Label_QuestWordKr", {0, 300}, "김치 [kimch'i]", 56);
-  LabelAt(tree, board, "Label_QuestWordRoman", {0, 230}, "kimch'i, sŏul, ŭmsik", 30);
-  Gauge(tree, board, "Gauge_AnswerTimer", {0, 170}, 0.45f);
-  const char* answers[] = {"kimchi", "rice", "soup", "water"};
-  for (int i = 0; i < 4; ++i) {
-    SceneObject* b = SpriteAt(tree, board, "Bn_Answer_" + std::to_string(i), {0, 60.f - i * 120},
-                              300, 100, "Button_Rounded", 0x3a7bd5);
-    b->AddComponent<Button>();
-    LabelAt(tree, b, "Label_Answer_" + std::to_string(i), {}, answers[i], 36);
-  }
-  SceneObject* grid = tree.Create("Grid_Effects", root);
-  grid->AddComponent<Grid>(130, 130, 5);
-  Parked(tree, grid, "Effect", 100, true);
-  Parked(tree, root, "Panel_Pause", 50, false);
-  Parked(tree, root, "Panel_Result", 70, false);
-  Parked(tree, root, "DamageText", 40, true);
-  tree.EndBuild();
-}
-
-void Quiet() {
-  Log::SetQuiet(true);
-}
-
-EngineSetup WithArt(std::unique_ptr<RenderBackend> renderer) {
+EngineSetup Setup(std::unique_ptr<RenderBackend> renderer) {
   EngineSetup setup;
   setup.resources.Add(QM_BUILD_ASSETS);
   setup.resources.Add(QM_SOURCE_ASSETS);
@@ -120,11 +41,33 @@ EngineSetup WithArt(std::unique_ptr<RenderBackend> renderer) {
   return setup;
 }
 
-void BM_EngineShareOfFrame(benchmark::State& state) {
-  Quiet();
-  Engine engine{WithArt(nullptr)};
-  BuildBattle(engine.Tree());
-  engine.Frame(kFrame);
+// Opens the battle on stage 0 and runs frames until its first question is on screen.
+bool OpenBattleAtFirstQuestion(Engine& engine) {
+  engine.GetScenes().Register(qm::kMainSceneName, qm::BuildMainScene);
+  PrefStore& store = engine.GetStore();
+  store.SetInt("SelectStageNum", 0);
+  store.SetInt("MinWordNum", 0);
+  store.SetInt("MaxWordNum", 4);
+  store.SetInt("SelectHero", 0);
+  store.SetInt("Hero_0", 1);
+  store.SetInt("Stage_0", 0);
+  store.SetInt("Romanization", 1);
+  engine.GetScenes().Load(qm::kMainSceneName);
+  engine.GetScenes().ApplyPending(engine.Tree());
+  for (int i = 0; i < 300; ++i) {
+    engine.Frame(kFrame);
+    if (qm::SystemMgr::_systemMgr && qm::SystemMgr::_systemMgr->_isWait) return true;
+  }
+  return false;
+}
+
+void BM_EngineShareOfBattleFrame(benchmark::State& state) {
+  Log::SetQuiet(true);
+  Engine engine{Setup(nullptr)};
+  if (!OpenBattleAtFirstQuestion(engine)) {
+    state.SkipWithError("the battle never asked a question (is the word list built?)");
+    return;
+  }
   DrawList list;
   for (auto _ : state) {
     engine.Frame(kFrame);
@@ -134,34 +77,71 @@ void BM_EngineShareOfFrame(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(engine.Tree().ObjectCount());
   state.counters["commands"] = static_cast<double>(list.Commands().size());
 }
-BENCHMARK(BM_EngineShareOfFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineShareOfBattleFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_OffscreenFrame(benchmark::State& state) {
-  Quiet();
-  Engine engine{WithArt(MakeOffscreenRenderer(true))};
-  BuildBattle(engine.Tree());
-  for (int i = 0; i < 3; ++i) engine.Frame(kFrame);  // textures made outside the measurement
+void BM_OffscreenBattleFrame(benchmark::State& state) {
+  Log::SetQuiet(true);
+  Engine engine{Setup(MakeOffscreenRenderer(true))};
+  if (!OpenBattleAtFirstQuestion(engine)) {
+    state.SkipWithError("the battle never asked a question (is the word list built?)");
+    return;
+  }
   for (auto _ : state) engine.Frame(kFrame);
 }
-BENCHMARK(BM_OffscreenFrame)
+BENCHMARK(BM_OffscreenBattleFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-void BM_ColdStartToFirstFrame(benchmark::State& state) {
-  Quiet();
+void BM_ColdStartToFirstBattleFrame(benchmark::State& state) {
+  Log::SetQuiet(true);
   for (auto _ : state) {
-    Engine engine{WithArt(MakeOffscreenRenderer(true))};
-    SceneTree& tree = engine.Tree();
-    tree.BeginBuild();
-    for (int i = 0; i < 20; ++i) {
-      LabelAt(tree, nullptr, "Label_" + std::to_string(i), {0, 600.f - i * 60},
-              "Text " + std::to_string(i) + " 한국어 ŏ", 32);
-    }
-    tree.EndBuild();
+    Engine engine{Setup(MakeOffscreenRenderer(true))};
+    engine.GetScenes().Register(qm::kMainSceneName, qm::BuildMainScene);
+    engine.GetStore().SetInt("MaxWordNum", 4);
+    engine.GetScenes().Load(qm::kMainSceneName);
+    engine.GetScenes().ApplyPending(engine.Tree());
     engine.Frame(kFrame);
   }
 }
-BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ColdStartToFirstBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The game itself in a window: a first start that plays the story's opening, then the battle
+// of stage 0 for a while; its peak resident memory as the kernel counts it.
+void BM_WindowPeakMemory(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run to measure the window");
+    return;
+  }
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qm-bench-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path script = dir / "battle.txt";
+  std::ofstream(script) << "set pref SelectStageNum int 0\nset pref MinWordNum int 0\n"
+                           "set pref MaxWordNum int 4\nset pref Hero_0 int 1\n"
+                           "set pref Stage_0 int 0\nwait 3\nclick Bn_Ex0\nwait 4\n"
+                           "click Bn_Ex1\nwait 4\n";
+  long peakKb = 0;
+  for (auto _ : state) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const std::string data = (dir / "data").string();
+      execl(QM_QUILLMOOR_EXE, QM_QUILLMOOR_EXE, "--data-dir", data.c_str(), "--scene", "Main",
+            "--script", script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the game did not play its script in a window");
+      break;
+    }
+    peakKb = std::max(peakKb, usage.ru_maxrss);
+  }
+  fs::remove_all(dir);
+  state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_WindowPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
