@@ -20,9 +20,7 @@ using namespace kit;
 
 namespace {
 
-constexpr Color kNight = Color::Hex(0x1b2340);
 constexpr Color kGold = Color::Hex(0xffd166);
-constexpr Color kPaleGold = Color::Hex(0xffe6a8);
 constexpr Color kPale = Color::Hex(0xc9d3f2);
 constexpr Color kMuted = Color::Hex(0x7c86a8);
 constexpr Color kOutline{0.08f, 0.08f, 0.12f, 1};
@@ -40,8 +38,8 @@ SceneObject* BuildDownloader(SceneTree& tree) {
 
 Label* BuildScreen(SceneTree& tree) {
   SceneObject* screen = ScreenRoot(tree, "UIRoot");
-  Image(screen, "Backdrop", "Boot_Backdrop", {}, 720, 1280, kNight);
-  Image(screen, "Logo", "Boot_Logo", {0, 330}, 320, 320, kPaleGold);
+  Image(screen, "Backdrop", "Boot_Backdrop", {}, 720, 1280);
+  Image(screen, "Logo", "Boot_Logo", {0, 330}, 320, 320);
   Text(screen, "Label_Title", "Quillmoor", {0, 110}, 660, 120,
        {.size = 92,
         .color = kGold,

@@ -36,15 +36,14 @@ SceneObject* CloseButton(SceneObject* parent, const std::string& name, Vec3 at, 
 }
 
 SceneObject* PageHeader(SceneObject* panel, const std::string& suffix, const std::string& title) {
-  SceneObject* header =
-      Image(panel, "Header_" + suffix, "Lobby_PageHeader", {0, 565}, 720, 150, kBar);
+  SceneObject* header = Image(panel, "Header_" + suffix, "Lobby_PageHeader", {0, 565}, 720, 150);
   Text(header, "Label_Title_" + suffix, title, {-30, 0}, 520, 70, Title(46));
   return header;
 }
 
 SceneObject* PageFooter(SceneObject* panel, const std::string& suffix) {
   // Above the bottom banner, which takes the last 100 units of the screen.
-  return Image(panel, "Footer_" + suffix, "Lobby_PageFooter", {0, -480}, 720, 120, kBar);
+  return Image(panel, "Footer_" + suffix, "Lobby_PageFooter", {0, -480}, 720, 120);
 }
 
 void ScrollArrows(SceneObject* footer, const std::string& suffix, SceneObject* list) {

@@ -73,15 +73,14 @@ SceneObject* BuildOptionPanel(SceneObject* screen, const LobbyControllers& c) {
 
 SceneObject* BuildPreLessonPanel(SceneObject* screen, const LobbyControllers& c,
                                  SceneObject* arrow) {
-  SceneObject* panel =
-      PanelRoot(screen, "Panel_PreLesson", "Lobby_PageBackdrop", kPaper, kParkedRight);
+  SceneObject* panel = PanelRoot(screen, "Panel_PreLesson", "Lobby_PageBackdrop", {}, kParkedRight);
   // The chart sits below the header; it holds five rows of consonants, the vowels' heading
   // and six rows of vowels, more than the page shows at once.
   SceneObject* chart = Node(panel, "Panel_ScrollView_PreLesson", {0, 220});
   auto* scroll = chart->AddComponent<ListScroll>();
   scroll->_step = 420;
   scroll->_lowestShown = -570;
-  SceneObject* heading = Image(chart, "Box_VowelTitle", "Lobby_SectionTitle", {}, 600, 70, kBar);
+  SceneObject* heading = Image(chart, "Box_VowelTitle", "Lobby_SectionTitle", {}, 600, 70);
   Text(heading, "Label_VowelTitle", "Vowels", {}, 560, 60, Title(36));
   SceneObject* cell = BuildLetterCell(panel);
   SceneObject* header = PageHeader(panel, "PreLesson", "Consonants and vowels");

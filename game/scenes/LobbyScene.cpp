@@ -61,7 +61,7 @@ void Currency(SceneObject* bar, const char* icon, const char* label, float x) {
 
 // Returns the options button, wired once the options panel exists.
 SceneObject* BuildTopBar(SceneObject* screen) {
-  SceneObject* bar = Image(screen, "TopBar", "Lobby_TopBar", {0, 580}, 720, 120, kBar);
+  SceneObject* bar = Image(screen, "TopBar", "Lobby_TopBar", {0, 580}, 720, 120);
   Text(bar, "LabelUserId", "", {-170, 36}, 340, 30, Body(20, kWhite, Label::Align::Left));
   Currency(bar, "Icon_Gold", "Label_MyGold", -318);
   Currency(bar, "Icon_Ruby", "Label_MyRuby", -118);
@@ -95,7 +95,7 @@ void BuildHeroModels(SceneObject* plate) {
 }
 
 void BuildHeroDisplay(SceneObject* screen) {
-  SceneObject* plate = Image(screen, "HeroDisplay", "Lobby_HeroPlate", {0, 285}, 680, 400, kPaper);
+  SceneObject* plate = Image(screen, "HeroDisplay", "Lobby_HeroPlate", {0, 285}, 680, 400);
   Image(plate, "HeroStage", "Lobby_HeroStage", {-175, -90}, 240, 60);
   Node(plate, "HeroSlot", {-175, 0});
   BuildHeroModels(plate);
@@ -105,10 +105,10 @@ void BuildHeroDisplay(SceneObject* screen) {
   Gauge(plate, "ATK", "Gauge_ATK", 15, kRuby);
   Gauge(plate, "DEF", "Gauge_DEF", -30, kBlue);
   Text(plate, "Label_HeroSkill", "", {130, -100}, 360, 80, Body(24));
-  Text(plate, "Label_HeroBuyCostTitle", "Next level", {60, -172}, 150, 36,
+  Text(plate, "Label_HeroBuyCostTitle", "Next level", {60, -156}, 150, 36,
        Body(24, kMutedInk, Label::Align::Left));
-  Image(plate, "Icon_LevelUpGold", "Icon_Gold", {160, -172}, 44, 44);
-  Text(plate, "Label_HeroBuyCost", "", {240, -172}, 120, 36, Strong(28, kInk, Label::Align::Left));
+  Image(plate, "Icon_LevelUpGold", "Icon_Gold", {160, -156}, 44, 44);
+  Text(plate, "Label_HeroBuyCost", "", {240, -156}, 120, 36, Strong(28, kInk, Label::Align::Left));
 }
 
 // --- the openers of the pages and the pre-lesson ---
@@ -165,7 +165,7 @@ void BuildLobbyScene(SceneTree& tree) {
   const LobbyControllers c = BuildControllers(tree);
 
   SceneObject* screen = ScreenRoot(tree, "UIRoot");
-  Image(screen, "Backdrop", "Lobby_Backdrop", {}, 720, 1280, kNight);
+  Image(screen, "Backdrop", "Lobby_Backdrop", {}, 720, 1280);
   SceneObject* openOptions = BuildTopBar(screen);
   BuildHeroDisplay(screen);
   SceneObject* menu = Node(screen, "LobbyMenu");

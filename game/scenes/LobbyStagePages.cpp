@@ -56,7 +56,7 @@ SceneObject* BuildStageTemplate(SceneObject* page, int group, SceneObject* popup
 void BuildLockCover(SceneObject* page, int group, SceneObject* stageMap) {
   const std::string letter = Letter(group);
   SceneObject* cover =
-      Image(page, "Box_StageLock" + letter, "Lobby_LockCover", {0, -40}, 720, 1000, kCover);
+      Image(page, "Box_StageLock" + letter, "Lobby_LockCover", {0, -40}, 720, 1000);
   Image(cover, "Icon_CoverLock" + letter, "Icon_LockBig", {0, 190}, 140, 140);
   Text(cover, "Label_CoverLock" + letter,
        "Level " + std::to_string(group + 1) + " is locked.\nOpen it with 30 rubies.", {0, 40}, 600,
@@ -74,7 +74,7 @@ SceneObject* BuildGroupPage(SceneObject* screen, int group, const LobbyControlle
                             SceneObject* popup, StageInfoMgr& map) {
   const std::string letter = Letter(group);
   SceneObject* page =
-      PanelRoot(screen, "Panel_Dungeon" + letter, "Lobby_PageBackdrop", kPaper, kParkedRight);
+      PanelRoot(screen, "Panel_Dungeon" + letter, "Lobby_PageBackdrop", {}, kParkedRight);
   SceneObject* list = Node(page, "StagePage" + letter, kListAt);
   SceneObject* templ = BuildStageTemplate(page, group, popup);
   if (group > 0) BuildLockCover(page, group, c.stageMap);
@@ -126,8 +126,7 @@ SceneObject* BuildInfiniteButton(SceneObject* page, int k, SceneObject* popup) {
 
 SceneObject* BuildInfinitePage(SceneObject* screen, const LobbyControllers& c, SceneObject* popup,
                                StageInfoMgr& map) {
-  SceneObject* page =
-      PanelRoot(screen, "Panel_DungeonE", "Lobby_PageBackdrop", kPaper, kParkedRight);
+  SceneObject* page = PanelRoot(screen, "Panel_DungeonE", "Lobby_PageBackdrop", {}, kParkedRight);
   for (int k = 0; k < stages::kGroupCount; ++k) {
     map._infiniteDunBn[k] = BuildInfiniteButton(page, k, popup);
   }
@@ -154,7 +153,7 @@ void BuildWordList(SceneObject* plate) {
   for (int i = 0; i < PopupInfo_Stage::kEntryCount; ++i) {
     const std::string name = "WordStats_" + std::to_string(i);
     const float y = kWordsY + 4.5f * kLine - 2 * kLine * static_cast<float>(i);
-    SceneObject* entry = ButtonImage(plate, name, "Bn_Speaker", {245, y}, 64, 64, kBlue);
+    SceneObject* entry = ButtonImage(plate, name, "Bn_Speaker", {245, y}, 64, 64);
     entry->AddComponent<WordStats>();
     Clicks(entry).OnClick(entry, "SpeakWord");
   }

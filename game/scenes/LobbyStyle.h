@@ -16,10 +16,6 @@ inline constexpr eng::Color kBlue = eng::Color::Hex(0x4cc9f0);
 inline constexpr eng::Color kOutline{0.08f, 0.08f, 0.12f, 1};
 // Above half opaque: a backdrop of this alpha keeps touches off what lies below it.
 inline constexpr eng::Color kDim{0, 0, 0, 0.6f};
-inline constexpr eng::Color kCover{0.05f, 0.06f, 0.1f, 0.85f};
-inline constexpr eng::Color kNight = eng::Color::Hex(0x1b2340);     // the lobby's backdrop
-inline constexpr eng::Color kBar = eng::Color::Hex(0x10162b);       // top bar, page bars
-inline constexpr eng::Color kPaper = eng::Color::Hex(0xf4ecd8);     // pages and the hero card
 inline constexpr eng::Color kDeepGold = eng::Color::Hex(0xb7791f);  // gold text on paper
 // One colour per stage group, A to D, and the infinite dungeons'.
 inline constexpr eng::Color kGroupTint[5] = {eng::Color::Hex(0x7bd389), eng::Color::Hex(0x6fb7f0),

@@ -7,8 +7,8 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Tween.h"
-#include "game/battle/HeroStateMgr.h"
 #include "game/battle/AnswerKeys.h"
+#include "game/battle/HeroStateMgr.h"
 #include "game/battle/SystemMgr.h"
 #include "game/battle/Timer_SendMessage.h"
 #include "game/battle/UiGauge.h"
@@ -110,7 +110,7 @@ void BuildArena(SceneObject* screen) {
   Text(arena, "Label_Top_MonsterInfo", "", {kMonsterX, 500}, 320, 44, name);
   BuildGauge(arena, "Gauge_HpHero", {kHeroX, 462}, kGreen);
   BuildGauge(arena, "Gauge_HpMonster", {kMonsterX, 462}, kRed);
-  Text(arena, "Label_AbilityInfo", "", {kHeroX, 170}, 300, 70, {.size = 22, .color = kGold});
+  Text(arena, "Label_AbilityInfo", "", {kHeroX, 170}, 300, 70, Outlined(22, kGold));
 
   SceneObject* grave =
       Hidden(Image(arena, "MonsterGrave", "Monster_Grave", {kMonsterX, 300}, 160, 160));
@@ -153,8 +153,12 @@ SceneObject* FxBadge(SceneObject* parent, const char* name, const char* sprite, 
   return fx;
 }
 
-SceneObject* FxBanner(SceneObject* parent, const char* name, const char* text, Color color) {
-  return Text(parent, name, text, {0, 240}, 700, 120, Outlined(80, color));
+// A ribbon across the screen with its words over it.
+SceneObject* FxBanner(SceneObject* parent, const char* name, const char* sprite, const char* text,
+                      Color color) {
+  SceneObject* fx = Image(parent, name, sprite, {0, 240}, 720, 200);
+  Text(fx, std::string("Label_") + name, text, {0, 8}, 540, 100, Outlined(64, color));
+  return fx;
 }
 
 // Elements 0 to 7 of "FxObjLink", in the order the controller binds them.
@@ -164,8 +168,8 @@ void BuildEffects(SceneObject* screen) {
   link->_object = {
       FxNumber(fx, "Fx_DamageCountL", kHeroX, 56, kRed),
       FxNumber(fx, "Fx_DamageCountR", kMonsterX, 56, kWhite),
-      SelfHiding(FxBanner(fx, "Fx_Clear", "STAGE CLEAR!", kGold), 2.0f),
-      SelfHiding(FxBanner(fx, "Fx_GameOver", "GAME OVER", kRed), 2.0f),
+      SelfHiding(FxBanner(fx, "Fx_Clear", "Fx_ClearBanner", "STAGE CLEAR!", kGold), 2.0f),
+      SelfHiding(FxBanner(fx, "Fx_GameOver", "Fx_GameOverBanner", "GAME OVER", kRed), 2.0f),
       SelfHiding(FxBadge(fx, "Fx_Critical", "Fx_CriticalBurst", {kMonsterX, 470}, 260, 130,
                          "CRITICAL!", kGold),
                  0.8f),

@@ -70,13 +70,13 @@ std::vector<ObjRef> BuildStars(SceneObject* group) {
 std::vector<ObjRef> BuildWinPart(SceneObject* plate, SceneObject* controller) {
   SceneObject* win = Node(plate, "Result_Win");
   Text(win, "Label_Win", "VICTORY", {0, 440}, 600, 90, Outlined(64, kGold));
-  Image(win, "Icon_GoldReward", "Icon_Gold", {-130, 190}, 56, 56);
+  Image(win, "Icon_GoldReward", "Icon_GoldLarge", {-130, 190}, 56, 56);
   Text(win, "Label_GoldReward", "", {40, 190}, 280, 60,
        {.size = 44, .color = kInk, .align = Label::Align::Left, .bold = true});
   SceneObject* ruby = Text(win, "Label_RubyReward", "", {40, 125}, 280, 56,
                            {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
-  Image(ruby, "Icon_RubyReward", "Icon_Ruby", {-170, 0}, 56, 56);
-  ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold", "Watch a video: double gold", {0, 40}, 420,
+  Image(ruby, "Icon_RubyReward", "Icon_RubyLarge", {-170, 0}, 56, 56);
+  ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold", "Watch a video: double gold", {0, 40}, 520,
                90, controller, "CallSeeAdsAndDoubleGold");
 
   SceneObject* ordinary = Node(win, "BnGroup_Win");
@@ -126,7 +126,7 @@ void BuildGameOverPanel(SceneObject* screen, SceneObject* controller) {
   SceneObject* plate = Image(panel, "Plate_PreResult", "Panel_PreResult", {}, 600, 760);
   Text(plate, "Label_PreResultTitle", "You have fallen", {0, 300}, 560, 70, Outlined(52, kRed));
   Text(plate, "Label_PreResultHint", "Come back and finish the stage?", {0, 225}, 560, 50, kBody);
-  Image(plate, "Icon_RubyCount", "Icon_Ruby", {-50, 140}, 56, 56);
+  Image(plate, "Icon_RubyCount", "Icon_RubyLarge", {-50, 140}, 56, 56);
   Text(plate, "Label_RubyCount", "0", {60, 140}, 160, 56,
        {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
   ActionButton(plate, "Bn_SpendRubyRebirth", "Bn_Choice", "Come back for 1 ruby", {0, 20}, 460, 96,
@@ -148,9 +148,9 @@ void BuildNextStagePanel(SceneObject* screen, SceneObject* controller) {
   const TextStyle words{.size = 34, .color = kInk, .align = Label::Align::Left, .bold = true};
   const TextStyle meanings{.size = 34, .color = Color::Hex(0x5c6080), .align = Label::Align::Left};
   constexpr float kLine = 34 * 1.2f, kWordsY = 80;
-  Text(plate, "Label_QuestWordJp_A", "", {-60, kWordsY}, 480, 520, words);
-  Text(plate, "Label_QuestWordJp", "", {-60, kWordsY}, 480, 520, words);
-  Text(plate, "Label_QuestWordKr", "", {-60, kWordsY - kLine / 2}, 480, 520, meanings);
+  Text(plate, "Label_QuestWordJp_A", "", {-30, kWordsY}, 480, 520, words);
+  Text(plate, "Label_QuestWordJp", "", {-30, kWordsY}, 480, 520, words);
+  Text(plate, "Label_QuestWordKr", "", {-30, kWordsY - kLine / 2}, 480, 520, meanings);
   // One speaking entry beside each word.
   for (int i = 0; i < 5; ++i) {
     const std::string name = "WordStats_" + std::to_string(i);

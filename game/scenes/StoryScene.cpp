@@ -17,11 +17,9 @@ constexpr const char* kStoryDocument = "text/Story.xml";
 constexpr int kLineCount = 10;
 constexpr float kLoaderDelay = 0.3f;
 
-constexpr Color kDusk = Color::Hex(0x2b2d52);
 constexpr Color kInk = Color::Hex(0x24263a);
 constexpr Color kGold = Color::Hex(0xffd166);
 constexpr Color kCream = Color::Hex(0xfff8e7);
-constexpr Color kLavender = Color::Hex(0xc3c8f5);
 constexpr Color kOutline{0.08f, 0.08f, 0.12f, 1};
 
 struct SpeechBox {
@@ -31,14 +29,14 @@ struct SpeechBox {
 };
 
 void BuildBackground(SceneObject* screen) {
-  Image(screen, "Backdrop", "Story_Backdrop", {}, 720, 1280, kDusk);
+  Image(screen, "Backdrop", "Story_Backdrop", {}, 720, 1280);
   Text(screen, "Label_Chapter", "Prologue", {0, 570}, 660, 60,
        {.size = 40,
         .color = kGold,
         .effect = Label::Effect::Outline,
         .effectColor = kOutline,
         .bold = true});
-  Image(screen, "Story_Picture", "Story_Picture", {0, 170}, 640, 640, kLavender);
+  Image(screen, "Story_Picture", "Story_Picture", {0, 170}, 640, 640);
 }
 
 // The speech box: portrait and name on the left, the line on the right, the next button at
@@ -46,7 +44,7 @@ void BuildBackground(SceneObject* screen) {
 SpeechBox BuildSpeechBox(SceneObject* screen, SceneObject* controller) {
   SceneObject* box = Image(screen, "MessageGroup", "Story_SpeechBox", {0, -420}, 680, 360, kCream);
   Image(box, "HeroPicFrame", "Story_PortraitFrame", {-232, 56}, 172, 172, kGold);
-  Image(box, "HeroPic_0", "HeroPic_0", {-232, 56}, 150, 150);
+  Image(box, "HeroPic_0", "Story_HeroPic_0", {-232, 56}, 150, 150);
   Text(box, "Label_SpeakerName", "Hero", {-232, -62}, 172, 40,
        {.size = 26, .color = kInk, .bold = true});
   SceneObject* text = Text(box, "Label_DialogText", "", {96, 30}, 440, 240,
