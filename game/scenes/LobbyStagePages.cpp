@@ -147,9 +147,9 @@ void BuildWordList(SceneObject* plate) {
   constexpr float kLine = kSize * 1.2f, kWordsY = 90;
   const TextStyle words = Strong(kSize, kInk, Label::Align::Left);
   const TextStyle meanings = Body(kSize, kMutedInk, Label::Align::Left);
-  Text(plate, "Label_QuestWordJp_A", "", {-50, kWordsY}, 480, 520, words);
-  Text(plate, "Label_QuestWordJp", "", {-50, kWordsY}, 480, 520, words);
-  Text(plate, "Label_QuestWordKr", "", {-50, kWordsY - kLine / 2}, 480, 520, meanings);
+  Text(plate, "Label_QuestWordJp_A", "", {-20, kWordsY}, 440, 520, words);
+  Text(plate, "Label_QuestWordJp", "", {-20, kWordsY}, 440, 520, words);
+  Text(plate, "Label_QuestWordKr", "", {-20, kWordsY - kLine / 2}, 440, 520, meanings);
   for (int i = 0; i < PopupInfo_Stage::kEntryCount; ++i) {
     const std::string name = "WordStats_" + std::to_string(i);
     const float y = kWordsY + 4.5f * kLine - 2 * kLine * static_cast<float>(i);

@@ -76,8 +76,11 @@ std::vector<ObjRef> BuildWinPart(SceneObject* plate, SceneObject* controller) {
   SceneObject* ruby = Text(win, "Label_RubyReward", "", {40, 125}, 280, 56,
                            {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
   Image(ruby, "Icon_RubyReward", "Icon_RubyLarge", {-170, 0}, 56, 56);
-  ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold", "Watch a video: double gold", {0, 40}, 520,
-               90, controller, "CallSeeAdsAndDoubleGold");
+  SceneObject* video = ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold",
+                                    "Watch a video: double gold", {0, 40}, 520, 90, controller,
+                                    "CallSeeAdsAndDoubleGold");
+  // The play sign sits at the button's left end: keep the caption clear of it.
+  video->FindChild("Label_Bn_SeeAdsGoldDouble")->SetLocalPosition({28, 0});
 
   SceneObject* ordinary = Node(win, "BnGroup_Win");
   std::vector<ObjRef> stars = BuildStars(ordinary);
