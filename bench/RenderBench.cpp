@@ -4,6 +4,9 @@
 //     0.3 ms);
 //   - a whole battle frame drawn offscreen at 720 x 1280 with SDL's software renderer, text
 //     textures and sprites already made (goal: median at most 3 ms);
+//   - the same frame drawn as the window draws it, at window sizes in pixels from the default
+//     540 x 960 to a dense 1440 x 2560 and a landscape screen (goal: median at most 4 ms at
+//     1080 x 1920, a quarter of a 60 Hz frame);
 //   - a cold start to the first drawn battle frame: the engine, the software renderer, the
 //     fonts found and opened, the word list read, the scene built and drawn once (goal: at
 //     most 100 ms);
@@ -89,6 +92,28 @@ void BM_OffscreenBattleFrame(benchmark::State& state) {
   for (auto _ : state) engine.Frame(kFrame);
 }
 BENCHMARK(BM_OffscreenBattleFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The window's drawing without the window: the same canvas on an image of a window's size in
+// pixels, the UI space letter-boxed in it.
+void BM_WindowSizeBattleFrame(benchmark::State& state) {
+  Log::SetQuiet(true);
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  Engine engine{Setup(MakeOffscreenRenderer(true, width, height))};
+  if (!OpenBattleAtFirstQuestion(engine)) {
+    state.SkipWithError("the battle never asked a question (is the word list built?)");
+    return;
+  }
+  for (auto _ : state) engine.Frame(kFrame);
+}
+BENCHMARK(BM_WindowSizeBattleFrame)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Args({1440, 2560})
+    ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -23,8 +23,8 @@ std::optional<WindowBackend> MakeWindow(const std::string& title) {
   return backend;
 }
 
-std::unique_ptr<RenderBackend> MakeOffscreenRenderer(bool drawEveryFrame) {
-  return std::make_unique<SdlOffscreenRenderer>(drawEveryFrame);
+std::unique_ptr<RenderBackend> MakeOffscreenRenderer(bool drawEveryFrame, int width, int height) {
+  return std::make_unique<SdlOffscreenRenderer>(drawEveryFrame, width, height);
 }
 
 std::unique_ptr<AudioBackend> MakeSdlAudio() {

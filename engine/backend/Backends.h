@@ -31,14 +31,18 @@ struct WindowBackend {
 };
 
 // Opens a resizable window that letter-boxes the portrait UI space, sized to fit the
-// desktop; it draws every frame, honours Application::VSyncCount() and measures text with
-// its fonts. nullopt, with the reason logged, when no window can be opened.
+// desktop; it draws every frame in software at the window's size in pixels (no graphics
+// driver is loaded), paces frames to the display when Application::VSyncCount() asks for it
+// and measures text with its fonts. nullopt, with the reason logged, when no window can be
+// opened.
 std::optional<WindowBackend> MakeWindow(const std::string& title);
 
 // Draws on a 720 x 1280 image with SDL's software renderer; needs no display. With
 // drawEveryFrame false it draws only when a screenshot is asked for (headless runs stay
-// fast); with true it draws each presented frame.
-std::unique_ptr<RenderBackend> MakeOffscreenRenderer(bool drawEveryFrame);
+// fast); with true it draws each presented frame. Another size letter-boxes the UI space in
+// it as a window of that many pixels would (what the window draws, without the window).
+std::unique_ptr<RenderBackend> MakeOffscreenRenderer(bool drawEveryFrame, int width = 720,
+                                                     int height = 1280);
 
 // Plays through the sound card; the null back end, with one log line, when no sound device
 // opens.

@@ -1,7 +1,6 @@
 #pragma once
-// Where draw commands land in output pixels, shared by the texture canvas (window) and the
-// surface canvas (offscreen): sprite rectangles with fill cuts and rotation, text blocks
-// anchored by their alignment, carets.
+// Where draw commands land in output pixels: sprite rectangles with fill cuts and rotation,
+// text blocks anchored by their alignment, carets.
 #include <SDL.h>
 
 #include <string>

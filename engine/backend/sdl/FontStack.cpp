@@ -15,8 +15,8 @@ namespace {
 
 constexpr const char* kPrimaryFamily = "Noto Sans CJK KR";
 constexpr const char* kSecondFamily = "DejaVu Sans";
-// A size at which to ask a face which characters it has (the answer does not depend on it).
-constexpr int kProbeSize = 16;
+// The size a font file is opened at, before it is set to the size it draws.
+constexpr int kOpenSize = 16;
 
 struct Match {
   std::string file;
@@ -66,7 +66,9 @@ FontStack::FontStack() {
 }
 
 FontStack::~FontStack() {
-  for (auto& [key, open] : _fonts) TTF_CloseFont(open.font);
+  for (const OpenFont& open : _open) {
+    if (open.font) TTF_CloseFont(open.font);
+  }
   if (_ttfReady) TTF_Quit();
 }
 
@@ -106,40 +108,51 @@ bool FontStack::Usable() const {
   return _ttfReady && (!_faces[kPrimary].file.empty() || !_faces[kSecond].file.empty());
 }
 
-TTF_Font* FontStack::Font(int face, bool bold, int pixelSize, int outline) const {
+FontStack::OpenFont* FontStack::Opened(int face, bool bold) const {
   const Face& f = _faces[face];
-  if (!_ttfReady || f.file.empty() || pixelSize < 1) return nullptr;
-  const auto key = std::make_tuple(face, bold, pixelSize, outline);
-  if (auto it = _fonts.find(key); it != _fonts.end()) {
-    it->second.lastUse = ++_uses;
-    return it->second.font;
-  }
-  if (_fonts.size() >= kMaxOpenFonts) {
-    auto oldest = std::min_element(_fonts.begin(), _fonts.end(), [](const auto& a, const auto& b) {
-      return a.second.lastUse < b.second.lastUse;
-    });
-    TTF_CloseFont(oldest->second.font);
-    _fonts.erase(oldest);
-  }
-  const bool realBold = bold && !f.boldFile.empty();
-  TTF_Font* font = TTF_OpenFontIndex(realBold ? f.boldFile.c_str() : f.file.c_str(), pixelSize,
-                                     realBold ? f.boldIndex : f.index);
-  if (!font) {
-    Log::Error("Font {} cannot be opened: {}", realBold ? f.boldFile : f.file, TTF_GetError());
+  if (!_ttfReady || f.file.empty()) return nullptr;
+  const bool boldFile = bold && !f.boldFile.empty();
+  OpenFont& open = _open[face * 2 + (boldFile ? 1 : 0)];
+  if (open.font) return &open;
+  if (open.failed) return nullptr;
+  const std::string& file = boldFile ? f.boldFile : f.file;
+  open.font = TTF_OpenFontIndex(file.c_str(), kOpenSize, boldFile ? f.boldIndex : f.index);
+  if (!open.font) {
+    Log::Error("Font {} cannot be opened: {}", file, TTF_GetError());
+    open.failed = true;
     return nullptr;
   }
-  if (bold && !realBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  if (outline > 0) TTF_SetFontOutline(font, outline);
-  _fonts[key] = {font, ++_uses};
-  return font;
+  open.pixelSize = kOpenSize;
+  return &open;
+}
+
+TTF_Font* FontStack::Font(int face, bool bold, int pixelSize, int outline) const {
+  if (pixelSize < 1) return nullptr;
+  OpenFont* open = Opened(face, bold);
+  if (!open) return nullptr;
+  // Each change empties SDL_ttf's glyph cache of the font, so only real changes are made.
+  if (open->pixelSize != pixelSize) {
+    if (TTF_SetFontSize(open->font, pixelSize) != 0) return nullptr;
+    open->pixelSize = pixelSize;
+  }
+  const int style = bold && _faces[face].boldFile.empty() ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+  if (open->style != style) {
+    TTF_SetFontStyle(open->font, style);
+    open->style = style;
+  }
+  if (open->outline != outline) {
+    TTF_SetFontOutline(open->font, outline);
+    open->outline = outline;
+  }
+  return open->font;
 }
 
 int FontStack::FaceFor(char32_t c) const {
   if (auto it = _faceOf.find(c); it != _faceOf.end()) return it->second;
   int chosen = -1;
   for (int face = kPrimary; face <= kSecond && chosen < 0; ++face) {
-    TTF_Font* font = Font(face, false, kProbeSize, 0);
-    if (font && TTF_GlyphIsProvided32(font, c)) chosen = face;
+    const OpenFont* open = Opened(face, false);
+    if (open && TTF_GlyphIsProvided32(open->font, c)) chosen = face;
   }
   if (chosen < 0) Log::Warn("No font has the character U+{:04X}: it is left out", unsigned(c));
   _faceOf[c] = chosen;
@@ -196,63 +209,82 @@ float FontStack::Width(std::string_view plainLine, int fontSize, bool bold) cons
 
 FontStack::Block FontStack::Render(const std::vector<Label::Run>& runs, const Style& style) const {
   Block block;
-  TTF_Font* primary = Font(kPrimary, style.bold, style.pixelSize, 0);
-  if (!primary) primary = Font(kSecond, style.bold, style.pixelSize, 0);
-  if (!primary) return block;
   const int px = style.pixelSize;
+  TTF_Font* primary = Font(kPrimary, style.bold, px, 0);
+  if (!primary) primary = Font(kSecond, style.bold, px, 0);
+  if (!primary) return block;
+  const int baseline = TTF_FontAscent(primary);
+  const int fontHeight = TTF_FontHeight(primary);
   const int outline = style.effect == Label::Effect::Outline ? std::max(1, px / 12) : 0;
   const int shadow = style.effect == Label::Effect::Shadow ? std::max(1, px / 16) : 0;
   block.padding = std::max(outline, shadow);
-  const int lineHeight = std::max(1, static_cast<int>(std::lround(px * style.lineSpacing)));
 
   const std::vector<Line> lines = Split(runs);
   std::vector<int> widths;
-  for (const Line& line : lines) {
-    int w = 0;
-    for (const Piece& piece : line) w += PieceWidth(piece, style.bold, px);
-    widths.push_back(w);
-  }
+  const std::vector<PlacedPiece> pieces = Place(lines, style, baseline, widths);
   const int widest = *std::max_element(widths.begin(), widths.end());
   block.lastLineWidth = widths.back();
   if (widest == 0) return block;
 
-  const int height = static_cast<int>(lines.size() - 1) * lineHeight + TTF_FontHeight(primary);
+  const int lineHeight = std::max(1, static_cast<int>(std::lround(px * style.lineSpacing)));
+  const int height = static_cast<int>(lines.size() - 1) * lineHeight + fontHeight;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
       0, widest + 2 * block.padding, height + 2 * block.padding, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return block;
   SDL_FillRect(surface, nullptr, 0);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int spare = widest - widths[i];
-    const int x = block.padding + (style.align == Label::Align::Left    ? 0
-                                   : style.align == Label::Align::Right ? spare
-                                                                        : spare / 2);
-    const int y = block.padding + static_cast<int>(i) * lineHeight;
-    if (outline > 0) DrawLine(surface, lines[i], x, y, style, &style.effectColor, outline);
-    if (shadow > 0)
-      DrawLine(surface, lines[i], x + shadow, y + shadow, style, &style.effectColor, 0);
-    DrawLine(surface, lines[i], x, y, style, nullptr, 0);
+  // One pass per layer, so each font is set to an outline once per block.
+  const int pad = block.padding;
+  if (outline > 0) DrawPieces(surface, pieces, pad, pad, style, &style.effectColor, outline);
+  if (shadow > 0) {
+    DrawPieces(surface, pieces, pad + shadow, pad + shadow, style, &style.effectColor, 0);
   }
+  DrawPieces(surface, pieces, pad, pad, style, nullptr, 0);
   block.surface = surface;
   return block;
 }
 
-void FontStack::DrawLine(SDL_Surface* target, const Line& line, int x, int y, const Style& style,
-                         const SDL_Color* only, int outline) const {
-  TTF_Font* primary = Font(kPrimary, style.bold, style.pixelSize, 0);
-  const int baseline = primary ? TTF_FontAscent(primary) : 0;
-  for (const Piece& piece : line) {
-    TTF_Font* font = Font(piece.face, style.bold, style.pixelSize, outline);
+std::vector<FontStack::PlacedPiece> FontStack::Place(const std::vector<Line>& lines,
+                                                     const Style& style, int baseline,
+                                                     std::vector<int>& widths) const {
+  const int px = style.pixelSize;
+  const int lineHeight = std::max(1, static_cast<int>(std::lround(px * style.lineSpacing)));
+  std::vector<PlacedPiece> placed;
+  widths.clear();
+  for (const Line& line : lines) {
+    int x = 0;
+    for (const Piece& piece : line) {
+      TTF_Font* font = Font(piece.face, style.bold, px, 0);
+      const int rise = font ? baseline - TTF_FontAscent(font) : 0;
+      placed.push_back({&piece, x, static_cast<int>(widths.size()) * lineHeight + rise});
+      x += PieceWidth(piece, style.bold, px);
+    }
+    widths.push_back(x);
+  }
+  // Aligned once the widest line is known.
+  const int widest = *std::max_element(widths.begin(), widths.end());
+  size_t at = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int spare = widest - widths[i];
+    const int shift = style.align == Label::Align::Left    ? 0
+                      : style.align == Label::Align::Right ? spare
+                                                           : spare / 2;
+    for (size_t n = 0; n < lines[i].size(); ++n) placed[at++].x += shift;
+  }
+  return placed;
+}
+
+void FontStack::DrawPieces(SDL_Surface* target, const std::vector<PlacedPiece>& pieces, int dx,
+                           int dy, const Style& style, const SDL_Color* only, int outline) const {
+  for (const PlacedPiece& placed : pieces) {
+    TTF_Font* font = Font(placed.piece->face, style.bold, style.pixelSize, outline);
     if (!font) continue;
-    SDL_Color color = only ? *only : piece.color;
+    SDL_Color color = only ? *only : placed.piece->color;
     const Uint8 alpha = color.a;
     color.a = 255;
-    if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.text.c_str(), color)) {
-      const int rise =
-          primary ? baseline - TTF_FontAscent(Font(piece.face, style.bold, style.pixelSize, 0)) : 0;
-      BlendOver(glyphs, target, x - outline, y + rise - outline, alpha / 255.f);
+    if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, placed.piece->text.c_str(), color)) {
+      BlendOver(glyphs, target, dx + placed.x - outline, dy + placed.y - outline, alpha / 255.f);
       SDL_FreeSurface(glyphs);
     }
-    x += PieceWidth(piece, style.bold, style.pixelSize);
   }
 }
 

@@ -3,15 +3,14 @@
 // glyph fallback, so the stack holds a primary face that covers Hangul, Latin and the
 // romanization's ŏ and ŭ (Noto Sans CJK KR, found through fontconfig) and a second face
 // (DejaVu Sans) for anything the first lacks; each character is drawn from the first face
-// that has it, and a character neither has is left out rather than drawn as a box.
+// that has it, and a character neither has is left out rather than drawn as a box. Each font
+// file is opened once and set to the size at hand when used.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <array>
-#include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -50,7 +49,6 @@ class FontStack final : public TextMeasurer {
 
  private:
   static constexpr int kPrimary = 0, kSecond = 1;
-  static constexpr size_t kMaxOpenFonts = 16;
 
   struct Face {
     std::string file, boldFile;
@@ -62,25 +60,40 @@ class FontStack final : public TextMeasurer {
     SDL_Color color{};
   };
   using Line = std::vector<Piece>;
+  // A piece where it is drawn: x from the line's start, y down from the line's top.
+  struct PlacedPiece {
+    const Piece* piece = nullptr;
+    int x = 0, y = 0;
+  };
+  // A font file opened once (a CJK collection face holds megabytes of tables): every size,
+  // outline and style is drawn with it, set just before use.
   struct OpenFont {
     TTF_Font* font = nullptr;
-    unsigned long long lastUse = 0;
+    int pixelSize = 0, outline = 0, style = TTF_STYLE_NORMAL;
+    bool failed = false;  // opening failed (logged once)
   };
 
   void FindFaces();
-  // The face at a size, opened on first use; null when the face is missing.
+  // The file of a face (its bold file when bold and it has one), opened on first use; null
+  // when missing. Its size and outline are whatever they were last set to.
+  OpenFont* Opened(int face, bool bold) const;
+  // The face set up to draw at a size with an outline; null when the face is missing. Valid
+  // until the next call for the same face with other settings.
   TTF_Font* Font(int face, bool bold, int pixelSize, int outline) const;
   // Which face draws the character; -1 when none has it.
   int FaceFor(char32_t c) const;
   std::vector<Line> Split(const std::vector<Label::Run>& runs) const;
   int PieceWidth(const Piece& piece, bool bold, int pixelSize) const;
-  void DrawLine(SDL_Surface* target, const Line& line, int x, int y, const Style& style,
-                const SDL_Color* only, int outline) const;
+  // Places the pieces of each line on the line's top edge at size px, aligned on the primary
+  // face's baseline; widths gets each line's width.
+  std::vector<PlacedPiece> Place(const std::vector<Line>& lines, const Style& style, int baseline,
+                                 std::vector<int>& widths) const;
+  void DrawPieces(SDL_Surface* target, const std::vector<PlacedPiece>& pieces, int dx, int dy,
+                  const Style& style, const SDL_Color* only, int outline) const;
 
   std::array<Face, 2> _faces;
   bool _ttfReady = false;
-  mutable std::map<std::tuple<int, bool, int, int>, OpenFont> _fonts;  // face, bold, size, outline
-  mutable unsigned long long _uses = 0;
+  mutable std::array<OpenFont, 4> _open;  // face * 2 + bold file
   mutable std::unordered_map<char32_t, int> _faceOf;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Draws on a 720 x 1280 image in memory with SDL's software blitters: no display, no video
-// subsystem.
+// Draws on an image in memory (720 x 1280 unless asked otherwise) with SDL's software
+// blitters: no display, no video subsystem.
 // Made on first use, so a headless run that never takes a screenshot never starts it.
 #include <SDL.h>
 
@@ -15,7 +15,8 @@ namespace eng {
 class SdlOffscreenRenderer final : public RenderBackend {
  public:
   // drawEveryFrame false: Present only notes the tree, and a screenshot draws it as it is.
-  explicit SdlOffscreenRenderer(bool drawEveryFrame) : _drawEveryFrame(drawEveryFrame) {}
+  // The image is width x height pixels (at least 1 x 1), the UI space letter-boxed in it.
+  SdlOffscreenRenderer(bool drawEveryFrame, int width, int height);
   ~SdlOffscreenRenderer() override;
 
   const char* Name() const override { return "offscreen"; }
@@ -29,6 +30,7 @@ class SdlOffscreenRenderer final : public RenderBackend {
   void Draw(const SceneTree& tree);
 
   bool _drawEveryFrame;
+  int _width, _height;
   const SceneTree* _tree = nullptr;  // the tree presented last (it outlives the renderer)
   bool _drawn = false;
   SDL_Surface* _surface = nullptr;

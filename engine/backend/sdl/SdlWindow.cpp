@@ -15,6 +15,7 @@ constexpr float kStandardDpi = 96;
 constexpr float kMaxDensity = 3;
 constexpr float kDesktopShare = 0.9f;  // of the usable desktop height, at most
 constexpr int kMinWidth = 180, kMinHeight = 320;
+constexpr int kAssumedRefreshRate = 60;  // when the display does not tell
 
 // The default window size: the base size scaled by the display's density, then shrunk to fit
 // the usable desktop.
@@ -33,6 +34,12 @@ void DefaultSize(int& w, int& h) {
   h = std::max(kMinHeight, static_cast<int>(std::lround(kBaseHeight * scale)));
 }
 
+// Whether SDL's video driver shows a window's image in memory itself (the image is then drawn
+// without any graphics driver loaded); elsewhere SDL decides how to show it.
+bool ShowsImagesItself(const std::string& driver) {
+  return driver == "x11" || driver == "windows" || driver == "cocoa";
+}
+
 }  // namespace
 
 std::shared_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string* error) {
@@ -47,7 +54,10 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string
     *error = "no display found (SDL could only start its '" + driver + "' video driver)";
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // By default SDL would show the image through an OpenGL texture, loading a GL driver
+  // (tens of megabytes) for a plain copy.
+  if (ShowsImagesItself(driver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // turned images drawn smooth
   int width = 0, height = 0;
   DefaultSize(width, height);
   w->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -57,22 +67,18 @@ std::shared_ptr<SdlWindow> SdlWindow::Open(const std::string& title, std::string
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->_window, kMinWidth, kMinHeight);
-  w->_renderer = SDL_CreateRenderer(w->_window, -1, SDL_RENDERER_ACCELERATED);
-  if (!w->_renderer) w->_renderer = SDL_CreateRenderer(w->_window, -1, SDL_RENDERER_SOFTWARE);
-  if (!w->_renderer) {
-    *error = SDL_GetError();
+  SDL_Surface* image = SDL_GetWindowSurface(w->_window);
+  if (!image) {
+    *error = std::string("the window has no image to draw on: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(w->_renderer, &info) == 0) {
-    Log::Info("Window {} x {} drawn with SDL's {} renderer", width, height, info.name);
-  }
+  Log::Info("Window {} x {}, drawn in software at {} x {} pixels", width, height, image->w,
+            image->h);
   SDL_StartTextInput();
   return w;
 }
 
 SdlWindow::~SdlWindow() {
-  if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) {
     SDL_StopTextInput();
     SDL_DestroyWindow(_window);
@@ -80,32 +86,49 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-LetterBox SdlWindow::View() const {
+SDL_Surface* SdlWindow::Image() {
+  return SDL_GetWindowSurface(_window);
+}
+
+bool SdlWindow::Show() {
+  return SDL_UpdateWindowSurface(_window) == 0;
+}
+
+void SdlWindow::PixelSize(int& w, int& h) {
+  if (const SDL_Surface* image = Image()) {
+    w = image->w;
+    h = image->h;
+  } else {
+    SDL_GetWindowSizeInPixels(_window, &w, &h);
+  }
+}
+
+LetterBox SdlWindow::View() {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(_renderer, &w, &h);
+  PixelSize(w, h);
   return LetterBox::Fit(w, h);
 }
 
-Vec3 SdlWindow::WindowToUi(float x, float y) const {
+Vec3 SdlWindow::WindowToUi(float x, float y) {
   int ww = 1, wh = 1, pw = 1, ph = 1;
   SDL_GetWindowSize(_window, &ww, &wh);
-  SDL_GetRendererOutputSize(_renderer, &pw, &ph);
+  PixelSize(pw, ph);
   return View().ToUi(x * pw / std::max(ww, 1), y * ph / std::max(wh, 1));
 }
 
-Vec3 SdlWindow::TouchToUi(float x, float y) const {
+Vec3 SdlWindow::TouchToUi(float x, float y) {
   int pw = 1, ph = 1;
-  SDL_GetRendererOutputSize(_renderer, &pw, &ph);
+  PixelSize(pw, ph);
   return View().ToUi(x * pw, y * ph);
 }
 
-void SdlWindow::ApplyVSync(int count) {
-  const int wanted = count > 0 ? 1 : 0;
-  if (wanted == _vsync) return;
-  _vsync = wanted;  // asked once: frames are paced by the clock either way
-  if (SDL_RenderSetVSync(_renderer, wanted) != 0) {
-    Log::Warn("Vertical sync cannot be turned {}: {}", wanted ? "on" : "off", SDL_GetError());
+double SdlWindow::RefreshPeriod() const {
+  SDL_DisplayMode mode;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
+  if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    return 1.0 / mode.refresh_rate;
   }
+  return 1.0 / kAssumedRefreshRate;
 }
 
 }  // namespace eng

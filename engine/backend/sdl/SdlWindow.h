@@ -1,7 +1,8 @@
 #pragma once
-// The game's window and its renderer, shared by the window's drawing and its event pump.
-// The drawable area may have more pixels than the window has points (high-density screens):
-// drawing works in pixels, events arrive in points, and both meet in the letter-box.
+// The game's window and the image in memory it shows, shared by the window's drawing and its
+// event pump. The image may have more pixels than the window has points (high-density
+// screens): drawing works in pixels, events arrive in points, and both meet in the
+// letter-box.
 #include <SDL.h>
 
 #include <memory>
@@ -21,21 +22,26 @@ class SdlWindow {
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   SDL_Window* Window() const { return _window; }
-  SDL_Renderer* Renderer() const { return _renderer; }
-  // Where the UI space is in the drawable area now.
-  LetterBox View() const;
+  // The window's image in memory, at its size in pixels; a resize replaces it, so ask again
+  // each frame. Null when it cannot be made.
+  SDL_Surface* Image();
+  // Shows what was drawn on Image(); false when it cannot.
+  bool Show();
+  // Where the UI space is in the window's image now.
+  LetterBox View();
   // A point in window coordinates (points) in UI units.
-  Vec3 WindowToUi(float x, float y) const;
+  Vec3 WindowToUi(float x, float y);
   // A touch position (0..1 across the window) in UI units.
-  Vec3 TouchToUi(float x, float y) const;
-  // Follows the game's vertical sync setting (0: off).
-  void ApplyVSync(int count);
+  Vec3 TouchToUi(float x, float y);
+  // Seconds between two refreshes of the display the window is on.
+  double RefreshPeriod() const;
 
  private:
   SdlWindow() = default;
+  // The size of the window's image (its drawable size when there is none).
+  void PixelSize(int& w, int& h);
+
   SDL_Window* _window = nullptr;
-  SDL_Renderer* _renderer = nullptr;
-  int _vsync = 0;
 };
 
 }  // namespace eng

@@ -5,40 +5,42 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backend/sdl/SurfaceBlend.h"
 #include "engine/core/Log.h"
 
 namespace eng {
 namespace {
 
-constexpr size_t kBakedBytes = 64u << 20;
-constexpr size_t kTextBytes = 16u << 20;
-constexpr Uint32 kBackground = 0xff161a22;
+// Bounds of the kept images, in screens' worth of pixels of the target (at least so many
+// bytes): a battle frame draws about two screens of images, its text a fraction of one.
+constexpr size_t kBakedScreens = 3, kMinBakedBytes = 12u << 20;
+constexpr size_t kTextScreens = 1, kMinTextBytes = 6u << 20;
+// Sprite images scaled to the size drawn, before their tint is baked in: a quarter screen.
+constexpr size_t kScaledShare = 4, kMinScaledBytes = 2u << 20;
+constexpr size_t kSourceBytes = 12u << 20;  // sprite images as loaded
+// Images not drawn for this many frames (a screen left behind) are dropped; images as loaded
+// sooner, as they are only needed to make the drawn copies (and again, loaded anew, when a
+// sprite changes size).
+constexpr int kUnusedFrames = 90, kUnusedSourceFrames = 10;
+constexpr SDL_Color kBackground{0x16, 0x1a, 0x22, 0xff};
 
-Uint32* Row(SDL_Surface* s, int y) {
-  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+SDL_Color Bytes(Color c) {
+  return {ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)};
 }
 
-// A copy of an ARGB8888 image with every channel multiplied by the tint's.
-SDL_Surface* Tinted(SDL_Surface* image, Color tint) {
-  SDL_Surface* out =
-      SDL_CreateRGBSurfaceWithFormat(0, image->w, image->h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) return nullptr;
-  const Uint32 m[4] = {ColorByte(tint.b), ColorByte(tint.g), ColorByte(tint.r), ColorByte(tint.a)};
-  if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
-  for (int y = 0; y < image->h; ++y) {
-    const Uint32* in = Row(image, y);
-    Uint32* to = Row(out, y);
-    for (int x = 0; x < image->w; ++x) {
-      const Uint32 p = in[x];
-      Uint32 q = 0;
-      for (int c = 0; c < 4; ++c) q |= ((((p >> (8 * c)) & 0xff) * m[c] + 127) / 255) << (8 * c);
-      to[x] = q;
-    }
-  }
-  if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
-  SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
-  SDL_SetSurfaceRLE(out, 1);
-  return out;
+bool IsWhite(Color c) {
+  const SDL_Color b = Bytes(c);
+  return (b.r & b.g & b.b & b.a) == 255;
+}
+
+// Fills what lies around the view black (each pixel once: the view is filled next).
+void FillBars(SDL_Surface* target, const SDL_Rect& view) {
+  const int right = view.x + view.w, bottom = view.y + view.h;
+  const SDL_Rect bars[] = {{0, 0, target->w, view.y},
+                           {0, bottom, target->w, target->h - bottom},
+                           {0, view.y, view.x, view.h},
+                           {right, view.y, target->w - right, view.h}};
+  for (const SDL_Rect& bar : bars) FillColor(target, bar, {0, 0, 0, 255});
 }
 
 std::string TintKey(Color c) {
@@ -54,24 +56,48 @@ SDL_Rect Whole(const SDL_FRect& r) {
 
 }  // namespace
 
-SurfaceCanvas::SurfaceCanvas(SDL_Surface* target, std::shared_ptr<const FontStack> fonts)
-    : _target(target),
-      _turner(SDL_CreateSoftwareRenderer(target)),
-      _fonts(std::move(fonts)),
-      _baked(kBakedBytes),
-      _text(kTextBytes) {
-  if (!_turner) Log::Error("The software renderer cannot start: {}", SDL_GetError());
-}
+SurfaceCanvas::SurfaceCanvas(std::shared_ptr<const FontStack> fonts)
+    : _fonts(std::move(fonts)),
+      _images(kSourceBytes, kMinScaledBytes),
+      _baked(kMinBakedBytes),
+      _text(kMinTextBytes) {}
 
 SurfaceCanvas::~SurfaceCanvas() {
   if (_turner) SDL_DestroyRenderer(_turner);
 }
 
-void SurfaceCanvas::Draw(const DrawList& list, const LetterBox& view) {
+bool SurfaceCanvas::Aim(SDL_Surface* target) {
+  if (_turner && target == _target && target->w == _targetWidth && target->h == _targetHeight &&
+      target->format->format == _targetFormat) {
+    return true;
+  }
+  if (_turner) SDL_DestroyRenderer(_turner);
+  _turner = SDL_CreateSoftwareRenderer(target);
+  _target = _turner ? target : nullptr;
+  _targetWidth = target->w;
+  _targetHeight = target->h;
+  _targetFormat = target->format->format;
+  const size_t screen = static_cast<size_t>(target->w) * target->h * 4;
+  _baked.SetLimit(std::max(kMinBakedBytes, kBakedScreens * screen));
+  _text.SetLimit(std::max(kMinTextBytes, kTextScreens * screen));
+  _images.SetScaledLimit(std::max(kMinScaledBytes, screen / kScaledShare));
+  return _turner != nullptr;
+}
+
+bool SurfaceCanvas::Draw(SDL_Surface* target, const DrawList& list, const LetterBox& view,
+                         std::string* error) {
+  if (!target || target->format->BytesPerPixel != 4) {
+    if (error) *error = "the image to draw on does not have 32 bits a pixel";
+    return false;
+  }
+  if (!Aim(target)) {
+    if (error) *error = std::string("the software renderer cannot start: ") + SDL_GetError();
+    return false;
+  }
   SDL_SetClipRect(_target, nullptr);
-  SDL_FillRect(_target, nullptr, 0xff000000);
-  SDL_Rect area{view.x, view.y, view.width, view.height};
-  SDL_FillRect(_target, &area, kBackground);
+  const SDL_Rect area{view.x, view.y, view.width, view.height};
+  FillBars(_target, area);
+  FillColor(_target, area, kBackground);
   SDL_SetClipRect(_target, &area);
   SDL_RenderSetClipRect(_turner, &area);
   for (const DrawCommand& c : list.Commands()) {
@@ -92,14 +118,39 @@ void SurfaceCanvas::Draw(const DrawList& list, const LetterBox& view) {
     }
   }
   SDL_SetClipRect(_target, nullptr);
+  _oneOff.reset();
+  _madeBefore.swap(_madeNow);
+  _madeNow.clear();
+  _baked.EndFrame(kUnusedFrames);
+  _text.EndFrame(kUnusedFrames);
+  _images.EndFrame(kUnusedSourceFrames, kUnusedFrames);
+  return true;
 }
 
-SDL_Surface* SurfaceCanvas::Baked(const std::string& key, SDL_Surface* image, Color tint) {
+template <typename Plain, typename Own>
+SDL_Surface* SurfaceCanvas::Baked(const std::string& key, Color tint, Plain plainImage,
+                                  Own ownImage) {
   const std::string full = key + TintKey(tint);
   if (const auto* hit = _baked.Find(full)) return hit->surface;
-  SDL_Surface* baked = image ? Tinted(image, tint) : nullptr;
-  if (!baked) return nullptr;
-  return _baked.Put(full, {nullptr, baked, baked->w, baked->h})->surface;
+  if (_madeNow.count(full) || _madeBefore.count(full)) {
+    SDL_Surface* kept = ownImage();
+    if (!kept) return nullptr;
+    Tint(kept, Bytes(tint));
+    if (Opaque(kept)) {
+      SDL_SetSurfaceBlendMode(kept, SDL_BLENDMODE_NONE);  // copied row by row
+    } else {
+      SDL_SetSurfaceRLE(kept, 1);  // encoded at its first copy, which frees its plain pixels
+    }
+    return _baked.Put(full, {kept, kept->w, kept->h})->surface;
+  }
+  _madeNow.insert(full);
+  SDL_Surface* plain = plainImage();
+  if (!plain || IsWhite(tint)) return plain;
+  _oneOff.reset(SDL_DuplicateSurface(plain));
+  if (!_oneOff) return nullptr;
+  SDL_SetSurfaceRLE(_oneOff.get(), 0);
+  Tint(_oneOff.get(), Bytes(tint));
+  return _oneOff.get();
 }
 
 void SurfaceCanvas::DrawSprite(const DrawCommand& c, const LetterBox& view) {
@@ -108,10 +159,26 @@ void SurfaceCanvas::DrawSprite(const DrawCommand& c, const LetterBox& view) {
   SpritePixelSize(c, view, w, h);
   const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
   if (iw < 1 || ih < 1) return;
-  const std::string key = (_images.Source(c.sprite) ? c.sprite : "#rounded") + "@" +
-                          std::to_string(iw) + "x" + std::to_string(ih);
-  SDL_Surface* baked = Baked(key, _images.AtSize(c.sprite, iw, ih), c.color);
+  if (c.flash <= 0 && DrawPlain(c, view, iw, ih)) return;
+  const std::string key = c.sprite + "@" + std::to_string(iw) + "x" + std::to_string(ih);
+  SDL_Surface* baked = Baked(
+      key, c.color, [&] { return _images.AtSize(c.sprite, iw, ih); },
+      [&] { return _images.TakeAtSize(c.sprite, iw, ih); });
   if (baked) Put(baked, PlaceSprite(c, view, baked->w, baked->h), c.flash);
+}
+
+bool SurfaceCanvas::DrawPlain(const DrawCommand& c, const LetterBox& view, int width, int height) {
+  const std::optional<SDL_Color> plain = _images.PlainColor(c.sprite);
+  if (!plain) return false;
+  const SpriteSpot at = PlaceSprite(c, view, width, height);
+  if (!at.Straight()) return false;
+  const auto times = [](Uint8 channel, float tint) {
+    return static_cast<Uint8>(std::lround(channel * std::clamp(tint, 0.f, 1.f)));
+  };
+  FillColor(_target, Whole(at.dst),
+            {times(plain->r, c.color.r), times(plain->g, c.color.g), times(plain->b, c.color.b),
+             times(plain->a, c.color.a)});
+  return true;
 }
 
 const ImageCache::Entry* SurfaceCanvas::TextBlock(const DrawCommand& c, int pixelSize) {
@@ -125,6 +192,8 @@ const ImageCache::Entry* SurfaceCanvas::TextBlock(const DrawCommand& c, int pixe
   if (block.surface) {
     entry.width = block.surface->w;
     entry.height = block.surface->h;
+    SDL_SetSurfaceBlendMode(block.surface, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceRLE(block.surface, 1);
   }
   return _text.Put(key, entry);
 }
@@ -135,10 +204,14 @@ void SurfaceCanvas::DrawText(const DrawCommand& c, const LetterBox& view) {
   if (spot.pixelSize == 0) return;
   float caretX = spot.anchor.x;
   if (!c.text.empty()) {
-    const std::string key = TextKey(c, spot.pixelSize);
     const ImageCache::Entry* text = TextBlock(c, spot.pixelSize);
-    // The block's colours are its own: only the fade is baked in.
-    SDL_Surface* baked = text->surface ? Baked(key, text->surface, {1, 1, 1, c.color.a}) : nullptr;
+    // The block's colours are its own: a faded copy has only the fade baked in.
+    SDL_Surface* baked = text->surface;
+    if (baked && ColorByte(c.color.a) < 255) {
+      baked = Baked(
+          TextKey(c, spot.pixelSize), {1, 1, 1, c.color.a}, [&] { return text->surface; },
+          [&] { return SDL_DuplicateSurface(text->surface); });
+    }
     if (baked) {
       const SpriteSpot at = PlaceTextBlock(c, spot, baked->w, baked->h, text->padding);
       Put(baked, at, c.flash);
@@ -149,40 +222,33 @@ void SurfaceCanvas::DrawText(const DrawCommand& c, const LetterBox& view) {
 }
 
 void SurfaceCanvas::Fill(const SDL_FRect& rect, Color color) {
-  if (color.a <= 0) return;
-  if (color.a >= 1) {
-    SDL_Rect whole = Whole(rect);
-    SDL_FillRect(_target, &whole,
-                 SDL_MapRGBA(_target->format, ColorByte(color.r), ColorByte(color.g),
-                             ColorByte(color.b), 255));
+  FillColor(_target, Whole(rect), Bytes(color));
+}
+
+void SurfaceCanvas::Put(SDL_Surface* image, const SpriteSpot& at, float flash) {
+  if (at.Straight()) {
+    PutStraight(image, at.src, Whole(at.dst));
+  } else {
+    PutTurned(image, at, SDL_BLENDMODE_BLEND, 255);
+  }
+  if (flash > 0) PutTurned(image, at, SDL_BLENDMODE_ADD, ColorByte(flash));
+}
+
+void SurfaceCanvas::PutStraight(SDL_Surface* image, SDL_Rect src, SDL_Rect dst) {
+  if (dst.w != src.w || dst.h != src.h) {
+    SDL_BlitScaled(image, &src, _target, &dst);
     return;
   }
-  SDL_SetRenderDrawBlendMode(_turner, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(_turner, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),
-                         ColorByte(color.a));
-  SDL_RenderFillRectF(_turner, &rect);
-  SDL_RenderFlush(_turner);
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetSurfaceBlendMode(image, &mode);
+  if (mode == SDL_BLENDMODE_NONE && CopyOpaque(image, src, _target, dst.x, dst.y)) return;
+  SDL_BlitSurface(image, &src, _target, &dst);
 }
 
-void SurfaceCanvas::Put(SDL_Surface* baked, const SpriteSpot& at, float flash) {
-  if (!at.Straight()) {
-    PutTurned(baked, at, SDL_BLENDMODE_BLEND, 255);
-  } else {
-    SDL_Rect src = at.src;
-    SDL_Rect dst = Whole(at.dst);
-    if (dst.w == src.w && dst.h == src.h) {
-      SDL_BlitSurface(baked, &src, _target, &dst);
-    } else {
-      SDL_BlitScaled(baked, &src, _target, &dst);
-    }
-  }
-  if (flash > 0) PutTurned(baked, at, SDL_BLENDMODE_ADD, ColorByte(flash));
-}
-
-void SurfaceCanvas::PutTurned(SDL_Surface* baked, const SpriteSpot& at, SDL_BlendMode mode,
+void SurfaceCanvas::PutTurned(SDL_Surface* image, const SpriteSpot& at, SDL_BlendMode mode,
                               Uint8 alpha) {
   if (!_turner) return;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(_turner, baked);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(_turner, image);
   if (!texture) return;
   SDL_SetTextureBlendMode(texture, mode);
   SDL_SetTextureAlphaMod(texture, alpha);

@@ -1,18 +1,26 @@
 #pragma once
-// Draws a draw list onto an image in memory (the offscreen frame), fast enough for SDL's
-// software blitters: their tinted and faded copies are slow, so every image is drawn from a
-// copy with its tint and fade baked in, run-length encoded (runs of clear pixels are skipped,
-// runs of opaque ones copied), at the size it is drawn at. The rare turned, mirrored or
-// flashing image goes through SDL's software renderer on the same image.
+// Draws a draw list onto an image in memory (the offscreen frame, or the window's own image),
+// fast enough for SDL's software blitters: their tinted and faded copies are slow, so every
+// image is drawn from a copy with its tint and fade baked in, run-length encoded (runs of
+// clear pixels are skipped, runs of opaque ones copied), at the size it is drawn at. The rare
+// turned, mirrored or flashing image goes through SDL's software renderer on the same image.
+// Copies are kept from the second frame that draws them on (a step of an animated size or
+// fade is drawn from a copy made for it alone), within bounds that follow the target's size
+// (a few screens' worth of pixels), and dropped when not drawn for a while or, least recently
+// drawn first, when over the bound. Opaque copies stay plain and are copied row by row. A
+// sprite whose image is one colour (a plain sheet that dims the screen) is drawn as a filled
+// rectangle.
 #include <SDL.h>
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "engine/backend/sdl/CanvasLayout.h"
 #include "engine/backend/sdl/FontStack.h"
 #include "engine/backend/sdl/ImageCache.h"
 #include "engine/backend/sdl/SpriteImages.h"
+#include "engine/backend/sdl/SurfaceBlend.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/LetterBox.h"
 
@@ -20,32 +28,50 @@ namespace eng {
 
 class SurfaceCanvas {
  public:
-  // target: an ARGB8888 image that outlives the canvas.
-  SurfaceCanvas(SDL_Surface* target, std::shared_ptr<const FontStack> fonts);
+  explicit SurfaceCanvas(std::shared_ptr<const FontStack> fonts);
   ~SurfaceCanvas();
   SurfaceCanvas(const SurfaceCanvas&) = delete;
   SurfaceCanvas& operator=(const SurfaceCanvas&) = delete;
 
-  // False when the software renderer for turned images could not start (logged).
-  bool Usable() const { return _turner != nullptr; }
-  void Draw(const DrawList& list, const LetterBox& view);
+  // Draws the list onto target, an image of 32 bits a pixel (the window's image may be
+  // replaced by another after a resize, and the canvas follows). False, with the reason in
+  // error, when target is not such an image or the software renderer cannot start on it;
+  // nothing is drawn then.
+  bool Draw(SDL_Surface* target, const DrawList& list, const LetterBox& view, std::string* error);
 
  private:
+  // Starts the software renderer on target unless it already draws there, and sizes the
+  // caches for it.
+  bool Aim(SDL_Surface* target);
   void DrawSprite(const DrawCommand& c, const LetterBox& view);
+  // Draws a straight sprite whose image is one colour as a filled rectangle; false when it
+  // is not such a sprite.
+  bool DrawPlain(const DrawCommand& c, const LetterBox& view, int width, int height);
   void DrawText(const DrawCommand& c, const LetterBox& view);
   void Fill(const SDL_FRect& rect, Color color);
-  // image with tint (colour and fade) baked in, kept under key + tint; null if none can be made.
-  SDL_Surface* Baked(const std::string& key, SDL_Surface* image, Color tint);
-  void Put(SDL_Surface* baked, const SpriteSpot& at, float flash);
-  void PutTurned(SDL_Surface* baked, const SpriteSpot& at, SDL_BlendMode mode, Uint8 alpha);
+  // The image kept under key + tint; else, from the second time it is asked for within two
+  // frames, ownImage() (taken over) with the tint (colour and fade) baked in, kept; else, for
+  // this one copy, a copy of plainImage() with the tint baked in (plainImage() itself for a
+  // white tint). So an image drawn once, at one step of an animated size or fade, is not
+  // kept. Valid until the next call; null if there is no image.
+  template <typename Plain, typename Own>
+  SDL_Surface* Baked(const std::string& key, Color tint, Plain plainImage, Own ownImage);
+  void Put(SDL_Surface* image, const SpriteSpot& at, float flash);
+  void PutStraight(SDL_Surface* image, SDL_Rect src, SDL_Rect dst);
+  void PutTurned(SDL_Surface* image, const SpriteSpot& at, SDL_BlendMode mode, Uint8 alpha);
   const ImageCache::Entry* TextBlock(const DrawCommand& c, int pixelSize);
 
-  SDL_Surface* _target;
+  SDL_Surface* _target = nullptr;
+  int _targetWidth = 0, _targetHeight = 0;  // what the software renderer was started for
+  Uint32 _targetFormat = 0;
   SDL_Renderer* _turner = nullptr;
   std::shared_ptr<const FontStack> _fonts;
   SpriteImages _images;
   ImageCache _baked;
-  ImageCache _text;
+  ImageCache _text;    // rendered text at full opacity, drawn as it is
+  SurfacePtr _oneOff;  // the last image made and not kept
+  // Keys of images made and not kept, in this frame and the one before.
+  std::unordered_set<std::string> _madeNow, _madeBefore;
 };
 
 }  // namespace eng
