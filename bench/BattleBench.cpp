@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "bench/BattleSetup.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -19,30 +21,14 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 30;
-
-eng::EngineSetup Setup() {
-  eng::EngineSetup setup;
-  setup.resources.Add(QM_BUILD_ASSETS);
-  setup.resources.Add(QM_SOURCE_ASSETS);
-  return setup;
-}
-
-void StoreStageZero(eng::PrefStore& store) {
-  store.SetInt("SelectStageNum", 0);
-  store.SetInt("MinWordNum", 0);
-  store.SetInt("MaxWordNum", 4);
-  store.SetInt("SelectHero", 0);
-  store.SetInt("Hero_0", 1);
-  store.SetInt("Stage_0", 0);
-}
+using bench::kBattleFrame;
 
 // Plays the open battle to its third star; returns the game seconds it took, or nothing when
 // the battle does not get there (it refuses to start without the word list).
 std::optional<double> PlayToThirdStar(eng::Engine& engine) {
   constexpr double kLimit = 60;
   const double start = eng::Time::GameTime();
-  engine.Frame(kFrame);  // the scene's first frame: the controller starts
+  engine.Frame(kBattleFrame);  // the scene's first frame: the controller starts
   qm::SystemMgr& battle = *qm::SystemMgr::_systemMgr;
   eng::SceneObject* answer = engine.Tree().Find("Bn_Ex0");
   const eng::ObjRef lastStar = battle.Object()->GetComponent<qm::ObjectLink>()->_object.at(2);
@@ -52,16 +38,16 @@ std::optional<double> PlayToThirdStar(eng::Engine& engine) {
       eng::Button::DeliverPress(answer);
       eng::Button::DeliverClick(answer);
     }
-    engine.Frame(kFrame);
+    engine.Frame(kBattleFrame);
   }
   return eng::Time::GameTime() - start;
 }
 
 void BM_WonStage(benchmark::State& state) {
   eng::Log::SetQuiet(true);
-  eng::Engine engine{Setup()};
+  eng::Engine engine{bench::WithAssets()};
   engine.GetScenes().Register(qm::kMainSceneName, qm::BuildMainScene);
-  StoreStageZero(engine.GetStore());
+  bench::StoreStageZero(engine.GetStore());
   double gameSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BattleSetup.h"
 #include "engine/backend/Backends.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -34,27 +35,17 @@ namespace {
 
 using namespace eng;
 
-constexpr double kFrame = 1.0 / 30;
+constexpr double kFrame = bench::kBattleFrame;
 
 EngineSetup Setup(std::unique_ptr<RenderBackend> renderer) {
-  EngineSetup setup;
-  setup.resources.Add(QM_BUILD_ASSETS);
-  setup.resources.Add(QM_SOURCE_ASSETS);
-  setup.renderer = std::move(renderer);
-  return setup;
+  return bench::WithAssets(std::move(renderer));
 }
 
 // Opens the battle on stage 0 and runs frames until its first question is on screen.
 bool OpenBattleAtFirstQuestion(Engine& engine) {
   engine.GetScenes().Register(qm::kMainSceneName, qm::BuildMainScene);
-  PrefStore& store = engine.GetStore();
-  store.SetInt("SelectStageNum", 0);
-  store.SetInt("MinWordNum", 0);
-  store.SetInt("MaxWordNum", 4);
-  store.SetInt("SelectHero", 0);
-  store.SetInt("Hero_0", 1);
-  store.SetInt("Stage_0", 0);
-  store.SetInt("Romanization", 1);
+  bench::StoreStageZero(engine.GetStore());
+  engine.GetStore().SetInt("Romanization", 1);
   engine.GetScenes().Load(qm::kMainSceneName);
   engine.GetScenes().ApplyPending(engine.Tree());
   for (int i = 0; i < 300; ++i) {
