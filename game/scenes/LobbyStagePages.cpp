@@ -4,7 +4,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "game/core/StageNumbering.h"
-#include "game/core/WordStats.h"
 #include "game/lobby/BN_InfiniteDungeonInfo.h"
 #include "game/lobby/BN_StageInfo.h"
 #include "game/lobby/ListScroll.h"
@@ -137,28 +136,6 @@ SceneObject* BuildInfinitePage(SceneObject* screen, const LobbyControllers& c, S
   return page;
 }
 
-// --- the stage popup's word list ---
-
-// Each word takes two lines: the word, then (from word id 140 on) its meaning on the line
-// below; the meanings' label starts with a line break and sits half a line lower, as labels
-// centre their lines. Entry i sits beside word i.
-void BuildWordList(SceneObject* plate) {
-  constexpr int kSize = 34;
-  constexpr float kLine = kSize * 1.2f, kWordsY = 90;
-  const TextStyle words = Strong(kSize, kInk, Label::Align::Left);
-  const TextStyle meanings = Body(kSize, kMutedInk, Label::Align::Left);
-  Text(plate, "Label_QuestWordJp_A", "", {-20, kWordsY}, 440, 520, words);
-  Text(plate, "Label_QuestWordJp", "", {-20, kWordsY}, 440, 520, words);
-  Text(plate, "Label_QuestWordKr", "", {-20, kWordsY - kLine / 2}, 440, 520, meanings);
-  for (int i = 0; i < PopupInfo_Stage::kEntryCount; ++i) {
-    const std::string name = "WordStats_" + std::to_string(i);
-    const float y = kWordsY + 4.5f * kLine - 2 * kLine * static_cast<float>(i);
-    SceneObject* entry = ButtonImage(plate, name, "Bn_Speaker", {245, y}, 64, 64);
-    entry->AddComponent<WordStats>();
-    Clicks(entry).OnClick(entry, "SpeakWord");
-  }
-}
-
 void BuildInfiniteRules(SceneObject* plate) {
   Text(plate, "Label_QuestInfinite", "", {0, 250}, 560, 120, Title(38, kGold));
   SceneObject* rules =
@@ -178,7 +155,11 @@ SceneObject* BuildStagePopup(SceneObject* screen, const LobbyControllers& c) {
   Text(plate, "Label_StageInfoTitle", "Words of this stage", {0, 430}, 520, 60, Strong(40));
   CloseButton(plate, "Bn_Close_StageInfo", {275, 445}, panel, kParkedLeft, c.backKey,
               "GameStateChangeStageInfoOff");
-  BuildWordList(plate);
+  WordList(plate, {.pos = {-20, 90},
+                   .width = 440,
+                   .entryX = 245,
+                   .words = Strong(34, kInk, Label::Align::Left),
+                   .meanings = Body(34, kMutedInk, Label::Align::Left)});
   BuildInfiniteRules(plate);
   SceneObject* start = CaptionButton(plate, "Bn_StartStage", "Bn_Wide", "Start", {0, -340}, 440,
                                      100, Strong(40), kGreen);

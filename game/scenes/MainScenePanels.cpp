@@ -5,7 +5,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
 #include "engine/ui/SpringPosition.h"
-#include "game/core/WordStats.h"
 #include "game/events/RatePopupMgr.h"
 #include "game/scenes/SceneKit.h"
 #include "game/util/BN_SpringPosition.h"
@@ -145,23 +144,12 @@ void BuildNextStagePanel(SceneObject* screen, SceneObject* controller) {
   SceneObject* plate = Image(panel, "Plate_NextStageInfo", "Panel_NextStageInfo", {}, 640, 1000);
   Text(plate, "Label_NextStageTitle", "Words of the next stage", {0, 430}, 600, 60,
        Outlined(40, kWhite));
-  // Each word takes two lines: the word, then (from word id 140 on) its meaning on the line
-  // below, which is why the meanings' label starts with a line break and sits half a line
-  // lower than the words' (it holds one line more, and labels centre their lines).
-  const TextStyle words{.size = 34, .color = kInk, .align = Label::Align::Left, .bold = true};
-  const TextStyle meanings{.size = 34, .color = Color::Hex(0x5c6080), .align = Label::Align::Left};
-  constexpr float kLine = 34 * 1.2f, kWordsY = 80;
-  Text(plate, "Label_QuestWordJp_A", "", {-30, kWordsY}, 480, 520, words);
-  Text(plate, "Label_QuestWordJp", "", {-30, kWordsY}, 480, 520, words);
-  Text(plate, "Label_QuestWordKr", "", {-30, kWordsY - kLine / 2}, 480, 520, meanings);
-  // One speaking entry beside each word.
-  for (int i = 0; i < 5; ++i) {
-    const std::string name = "WordStats_" + std::to_string(i);
-    const float y = kWordsY + 4.5f * kLine - 2 * kLine * static_cast<float>(i);
-    SceneObject* entry = ButtonImage(plate, name, "Bn_Speaker", {250, y}, 64, 64);
-    entry->AddComponent<WordStats>();
-    Clicks(entry).OnClick(entry, "SpeakWord");
-  }
+  WordList(plate,
+           {.pos = {-30, 80},
+            .width = 480,
+            .entryX = 250,
+            .words = {.size = 34, .color = kInk, .align = Label::Align::Left, .bold = true},
+            .meanings = {.size = 34, .color = Color::Hex(0x5c6080), .align = Label::Align::Left}});
   ActionButton(plate, "Bn_StartNextStage", "Bn_Start", "Start", {0, -400}, 360, 96, controller,
                "StartNextScene");
 }

@@ -9,6 +9,7 @@
 #include "game/battle/HeroStateMgr.h"
 #include "game/core/PreLoading.h"
 #include "game/core/WordDataLoad.h"
+#include "game/core/WordStats.h"
 #include "game/events/SoundDataAssetLink.h"
 #include "game/lobby/AdMobManager.h"
 #include "game/util/Camera_Resolution.h"
@@ -71,6 +72,23 @@ SceneObject* CaptionButton(SceneObject* parent, std::string name, std::string sp
 SceneObject* Hidden(SceneObject* obj) {
   obj->SetActive(false);
   return obj;
+}
+
+void WordList(SceneObject* plate, const WordListLayout& layout) {
+  const float line = static_cast<float>(layout.words.size) * 1.2f;
+  const Vec3 lower{layout.pos.x, layout.pos.y - line / 2, layout.pos.z};
+  constexpr float kHeight = 520;
+  Text(plate, "Label_QuestWordJp_A", "", lower, layout.width, kHeight, layout.words);
+  Text(plate, "Label_QuestWordJp", "", layout.pos, layout.width, kHeight, layout.words);
+  Text(plate, "Label_QuestWordKr", "", lower, layout.width, kHeight, layout.meanings);
+  constexpr int kEntries = 5;
+  for (int i = 0; i < kEntries; ++i) {
+    const float y = layout.pos.y + 4.5f * line - 2 * line * static_cast<float>(i);
+    SceneObject* entry = ButtonImage(plate, "WordStats_" + std::to_string(i), "Bn_Speaker",
+                                     {layout.entryX, y}, 64, 64);
+    entry->AddComponent<WordStats>();
+    Clicks(entry).OnClick(entry, "SpeakWord");
+  }
 }
 
 SceneObject* ScreenRoot(SceneTree& tree, std::string name) {

@@ -45,6 +45,21 @@ eng::SceneObject* CaptionButton(eng::SceneObject* parent, std::string name, std:
 // Hides obj (it stays findable with FindAny) and returns it.
 eng::SceneObject* Hidden(eng::SceneObject* obj);
 
+// The word list of a stage, as the stage popup and the next-stage panel show it: the labels
+// "Label_QuestWordJp_A" (words only), "Label_QuestWordJp" and "Label_QuestWordKr" (words with
+// their meanings), and five speaking entries "WordStats_0".."WordStats_4" at x = entryX.
+// Each word takes two lines, the word and then (with meanings) its meaning; labels centre
+// their lines, so the words-only label and the meanings' label (one line more, as it starts
+// with a line break) sit half a line lower than the words' label, and each entry sits level
+// with its word, or between a word and its meaning.
+struct WordListLayout {
+  eng::Vec3 pos;  // the centre of the words' label
+  float width = 440;
+  float entryX = 245;
+  TextStyle words, meanings;
+};
+void WordList(eng::SceneObject* plate, const WordListLayout& layout);
+
 // The root of a scene's screen: a full-screen rect and the camera, set to the portrait
 // aspect when the scene starts.
 eng::SceneObject* ScreenRoot(eng::SceneTree& tree, std::string name);
