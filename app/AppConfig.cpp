@@ -27,6 +27,13 @@ constexpr Setting kDefaults[] = {
     {"web.post_url", "http://127.0.0.1:8080/LoadData_QuillmoorWords.txt"},
     {"backup.base_url", "http://127.0.0.1:8090/"},
     {"backup.shared_key", "qmdk"},
+    {"store.android_page", "https://play.google.com/store/apps/details"},
+    {"store.ios_page", "https://apps.apple.com/app/quillmoor"},
+    {"ads.app_id", "local-app"},
+    {"ads.banner_id", "local-banner"},
+    {"ads.banner_b_id", "local-banner-b"},
+    {"ads.interstitial_id", "local-interstitial"},
+    {"ads.rewarded_video_id", "local-rewarded-video"},
 };
 
 // The text form of a single TOML value; nullopt for arrays and tables.
