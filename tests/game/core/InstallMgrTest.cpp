@@ -101,7 +101,9 @@ TEST_F(FirstRunTest, WritesExactlyTheFirstRunKeysOfTheTable) {
     }
     ++firstRunKeys;
     EXPECT_EQ(Store().TypeOf(key._name), key._type) << key._name;
-    if (key._firstRun) EXPECT_EQ(Stored(Store(), key), *key._firstRun) << key._name;
+    if (key._firstRun) {
+      EXPECT_EQ(Stored(Store(), key), *key._firstRun) << key._name;
+    }
   }
   EXPECT_EQ(Store().Size(), firstRunKeys) << "no key outside the table is written";
 }

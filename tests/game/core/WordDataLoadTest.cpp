@@ -178,7 +178,9 @@ TEST_F(WordDataLoadTest, UnreadableStoredListFallsBackToTheShippedOne) {
     EXPECT_TRUE(Log::Contains(c.reason)) << c.name;
     EXPECT_TRUE(Log::Contains("the list shipped with the game is read for this run")) << c.name;
     EXPECT_EQ(Prefs::HasKey(keys::kWordData), c.stored.has_value()) << c.name;
-    if (c.stored) EXPECT_EQ(Prefs::GetString(keys::kWordData), *c.stored) << c.name;
+    if (c.stored) {
+      EXPECT_EQ(Prefs::GetString(keys::kWordData), *c.stored) << c.name;
+    }
   }
 }
 
