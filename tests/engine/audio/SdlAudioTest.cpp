@@ -2,7 +2,6 @@
 // one clear line; with a device (SDL's dummy one, which plays into nothing in real time)
 // clips load with their length and voices play, stop and end.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "engine/backend/Backends.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "support/ScopedEnv.h"
 
 namespace eng::test {
 namespace {
@@ -43,25 +43,6 @@ void WriteWav(const fs::path& file, double seconds, int rate = 22050) {
   out << std::string(bytes, '\0');
 }
 
-// Sets SDL's audio driver for one test and restores it after.
-class AudioDriver {
- public:
-  explicit AudioDriver(const char* name) {
-    if (const char* old = getenv("SDL_AUDIODRIVER")) _old = old;
-    setenv("SDL_AUDIODRIVER", name, 1);
-  }
-  ~AudioDriver() {
-    if (_old.empty()) {
-      unsetenv("SDL_AUDIODRIVER");
-    } else {
-      setenv("SDL_AUDIODRIVER", _old.c_str(), 1);
-    }
-  }
-
- private:
-  std::string _old;
-};
-
 class SdlAudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,7 +60,7 @@ class SdlAudioTest : public ::testing::Test {
 };
 
 TEST_F(SdlAudioTest, WithoutASoundDeviceTheGameRunsSilent) {
-  AudioDriver none("no-such-sound-driver");
+  qm::test::ScopedEnv none("SDL_AUDIODRIVER", "no-such-sound-driver");
   auto audio = MakeSdlAudio();
   EXPECT_STREQ(audio->Name(), "null");
   EXPECT_TRUE(Log::Contains("No sound device could be opened"));
@@ -87,7 +68,7 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceTheGameRunsSilent) {
 }
 
 TEST_F(SdlAudioTest, VoicesPlayAtAPitchStopAndEnd) {
-  AudioDriver dummy("dummy");
+  qm::test::ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
   WriteWav(_folder / "Sound" / "Short.wav", 0.1);
   WriteWav(_folder / "Sound" / "Long.wav", 2.0);
   EngineSetup setup;

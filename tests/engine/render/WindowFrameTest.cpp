@@ -22,6 +22,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
+#include "support/ScopedEnv.h"
 
 namespace eng::test {
 namespace {
@@ -69,8 +70,7 @@ class WindowFrameTest : public ::testing::Test {
   void SetUp() override {
     Log::SetQuiet(true);
     Log::SetCapture(true);
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) _driverBefore = driver;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    _videoDriver.emplace("SDL_VIDEODRIVER", "dummy");
     char pattern[] = "/tmp/qm-window-XXXXXX";
     _folder = ::mkdtemp(pattern);
     // Opaque, blue on the left half and green on the right; a red card with a clear border;
@@ -93,11 +93,7 @@ class WindowFrameTest : public ::testing::Test {
   void TearDown() override {
     _engine.reset();
     _window.reset();
-    if (_driverBefore) {
-      setenv("SDL_VIDEODRIVER", _driverBefore->c_str(), 1);
-    } else {
-      unsetenv("SDL_VIDEODRIVER");
-    }
+    _videoDriver.reset();
     fs::remove_all(_folder);
     Log::SetQuiet(false);
   }
@@ -137,7 +133,7 @@ class WindowFrameTest : public ::testing::Test {
     return pixels;
   }
 
-  std::optional<std::string> _driverBefore;
+  std::optional<qm::test::ScopedEnv> _videoDriver;
   fs::path _folder;
   std::shared_ptr<SdlWindow> _window;
   std::unique_ptr<Engine> _engine;

@@ -2,7 +2,6 @@
 // from their headers and loaded through the game's own sound back end; then each check is
 // shown to catch its fault in a small folder of made-up files.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "tests/game/content/SoundAssetRules.h"
 #include "tests/game/content/WordListRules.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace qm::content_test {
 namespace {
@@ -99,27 +99,8 @@ TEST(GeneratedSounds, EveryWordIdHasAVoiceWhenTheBuildMadeThem) {
   EXPECT_TRUE(problems.empty()) << Lines(problems);
 }
 
-// Sets SDL's audio driver to the dummy device for one test and restores it after.
-class DummyAudioDriver {
- public:
-  DummyAudioDriver() {
-    if (const char* old = getenv("SDL_AUDIODRIVER")) _old = old;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
-  ~DummyAudioDriver() {
-    if (_old.empty()) {
-      unsetenv("SDL_AUDIODRIVER");
-    } else {
-      setenv("SDL_AUDIODRIVER", _old.c_str(), 1);
-    }
-  }
-
- private:
-  std::string _old;
-};
-
 TEST(GeneratedSounds, LoadThroughTheGamesSoundBackEndWithTheirLength) {
-  DummyAudioDriver dummy;
+  test::ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
   eng::EngineSetup setup;
   setup.resources.Add(kAssets);
   setup.audio = eng::MakeSdlAudio();
