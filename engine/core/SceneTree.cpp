@@ -451,32 +451,23 @@ size_t SceneTree::ObjectCount() const {
   return n;
 }
 
-SceneObject* SceneTree::Find(std::string_view name) const {
+SceneObject* SceneTree::FindFirst(const std::function<bool(const SceneObject&)>& matches) const {
   SceneObject* found = nullptr;
   auto visit = [&](SceneObject& o) {
-    if (o._activeInHierarchy && o._name == name) {
-      found = &o;
-      return false;
-    }
-    return true;
+    if (matches(o)) found = &o;
+    return !found;
   };
   ForEachIn(_sceneRoots, visit);
   if (!found) ForEachIn(_persistentRoots, visit);
   return found;
 }
 
+SceneObject* SceneTree::Find(std::string_view name) const {
+  return FindFirst([&](const SceneObject& o) { return o._activeInHierarchy && o._name == name; });
+}
+
 SceneObject* SceneTree::FindAny(std::string_view name) const {
-  SceneObject* found = nullptr;
-  auto visit = [&](SceneObject& o) {
-    if (o._name == name) {
-      found = &o;
-      return false;
-    }
-    return true;
-  };
-  ForEachIn(_sceneRoots, visit);
-  if (!found) ForEachIn(_persistentRoots, visit);
-  return found;
+  return FindFirst([&](const SceneObject& o) { return o._name == name; });
 }
 
 std::vector<SceneObject*> SceneTree::FindAll(std::string_view name) const {
@@ -488,17 +479,7 @@ std::vector<SceneObject*> SceneTree::FindAll(std::string_view name) const {
 }
 
 SceneObject* SceneTree::FindWithTag(std::string_view tag) const {
-  SceneObject* found = nullptr;
-  auto visit = [&](SceneObject& o) {
-    if (o._activeInHierarchy && o._tag == tag) {
-      found = &o;
-      return false;
-    }
-    return true;
-  };
-  ForEachIn(_sceneRoots, visit);
-  if (!found) ForEachIn(_persistentRoots, visit);
-  return found;
+  return FindFirst([&](const SceneObject& o) { return o._activeInHierarchy && o._tag == tag; });
 }
 
 std::vector<SceneObject*> SceneTree::FindAllWithTag(std::string_view tag) const {

@@ -95,6 +95,8 @@ class SceneTree {
   std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, SceneObject* parent,
                                               ObjRef::CloneMap& map,
                                               std::vector<SceneObject*>& order);
+  // The first object in hierarchy order (scene objects, then persistent ones) that matches.
+  SceneObject* FindFirst(const std::function<bool(const SceneObject&)>& matches) const;
   void ForEachIn(const std::vector<std::unique_ptr<SceneObject>>& roots,
                  const std::function<bool(SceneObject&)>& fn) const;
 
