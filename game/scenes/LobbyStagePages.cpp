@@ -114,9 +114,9 @@ SceneObject* BuildInfiniteButton(SceneObject* page, int k, SceneObject* popup) {
            std::to_string(stages::kGroupEndWord[k]),
        {20, -5}, 300, 40, Body(26, kMutedInk, Label::Align::Left));
   // The caption goes with the score: both hide while the dungeon is locked.
-  SceneObject* best = Text(bn, "Label_BestScore_" + n, "0", {220, -40}, 150, 70,
+  SceneObject* best = Text(bn, "Label_BestScore_" + n, "0", {200, -35}, 150, 70,
                            Strong(48, kRuby, Label::Align::Right));
-  Text(best, "Label_BestScoreTitle_" + n, "Best", {-200, -10}, 300, 40,
+  Text(best, "Label_BestScoreTitle_" + n, "Best", {-180, -15}, 300, 40,
        Body(26, kMutedInk, Label::Align::Left));
   info->_labelBestScore = best->GetComponent<Label>();
   info->_imgLock = Hidden(Image(bn, "Img_LockInfinite_" + n, "Icon_Lock", {240, 30}, 56, 56));
