@@ -202,8 +202,8 @@ Task SystemMgr::GoNextScene() {
   if (words) {
     for (int id = range.min; id <= range.max; ++id) {
       const std::string& studied = words->_wordDataDbKr[id];
-      if (range.max < 140) jpA += studied + "\n\n";
-      if (range.min >= 140) {
+      if (range.max < stages::kFirstWordWithMeaning) jpA += studied + "\n\n";
+      if (range.min >= stages::kFirstWordWithMeaning) {
         jp += studied + "\n\n";
         kr += words->_wordDataDbJp[id] + "\n\n";
       }
@@ -212,7 +212,7 @@ Task SystemMgr::GoNextScene() {
   SetNamedText("Label_QuestWordJp", jp);
   SetNamedText("Label_QuestWordKr", kr);
   SetNamedText("Label_QuestWordJp_A", jpA);
-  for (int i = 0; i <= range.max - range.min && i < 5; ++i) {
+  for (int i = 0; i <= range.max - range.min && i < stages::kWordsPerStage; ++i) {
     SceneObject* entry = Engine::Current().Tree().FindAny("WordStats_" + std::to_string(i));
     if (auto* stats = entry ? entry->GetComponent<WordStats>() : nullptr) {
       stats->_wordNum = range.min + i;

@@ -69,8 +69,9 @@ int SystemMgr::CandidateFor(int key, int button) const {
 }
 
 std::string SystemMgr::SplitWordQuestion(const std::string& text) {
-  // The pronunciation line shows only for ranges from id 140 on, and only while it is wanted.
-  if (_minWordNum >= 140 && _showRomanization == 1) {
+  // The pronunciation line shows only for ranges of words with meanings, and only while it is
+  // wanted.
+  if (_minWordNum >= stages::kFirstWordWithMeaning && _showRomanization == 1) {
     if (auto reading = WordText::Pronunciation(text)) {
       if (auto* l = _labelPronunciationWord.Get()) l->SetText(*reading);
     }

@@ -14,6 +14,9 @@ inline constexpr int kWordsPerStage = 5;
 // Group g covers the word ids [kGroupFirstWord[g], kGroupEndWord[g]).
 inline constexpr std::array<int, kGroupCount> kGroupFirstWord{0, 65, 140, 410};
 inline constexpr std::array<int, kGroupCount> kGroupEndWord{65, 140, 410, 685};
+// Words from this id on (groups C and D) are taught with their meanings and pronunciation;
+// the letters and syllables before it are read aloud only.
+inline constexpr int kFirstWordWithMeaning = kGroupFirstWord[2];
 inline constexpr std::array<int, kGroupCount> kGroupFirstStage{0, 13, 28, 82};
 inline constexpr std::array<int, kGroupCount> kGroupLastStage{12, 27, 81, 136};
 

@@ -61,9 +61,9 @@ void PopupInfo_Stage::ShowStageInfo(int _minWordNum, int _maxWordNum) {
   WordDataLoad* words = WordDataLoad::_wordDataLoad;
   if (!words) {
     Log::Error("Stage popup: there is no word database to list words {}..{}", _minWordNum, last);
-  } else if (_maxWordNum < kFirstWordWithMeaning) {
+  } else if (_maxWordNum < stages::kFirstWordWithMeaning) {
     SetText(_labelQuestWordJpA, WordLines(words->_wordDataDbKr, _minWordNum, last));
-  } else if (_minWordNum >= kFirstWordWithMeaning) {
+  } else if (_minWordNum >= stages::kFirstWordWithMeaning) {
     SetText(_labelQuestWordJp, WordLines(words->_wordDataDbKr, _minWordNum, last));
     SetText(_labelQuestWordKr, "\n" + WordLines(words->_wordDataDbJp, _minWordNum, last));
   }

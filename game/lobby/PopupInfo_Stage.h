@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ObjRef.h"
+#include "game/core/StageNumbering.h"
 
 namespace eng {
 class Label;
@@ -16,9 +17,8 @@ namespace qm {
 
 class PopupInfo_Stage : public eng::Behaviour {
  public:
-  static constexpr int kEntryCount = 5;
+  static constexpr int kEntryCount = stages::kWordsPerStage;
   // Word ids from here on belong to the groups whose words are listed with their meanings.
-  static constexpr int kFirstWordWithMeaning = 140;
 
   static PopupInfo_Stage* _popupInfoStage;
 

@@ -9,6 +9,7 @@
 #include "game/battle/HeroStateMgr.h"
 #include "game/core/PreLoading.h"
 #include "game/core/WordDataLoad.h"
+#include "game/core/StageNumbering.h"
 #include "game/core/WordStats.h"
 #include "game/events/SoundDataAssetLink.h"
 #include "game/lobby/AdMobManager.h"
@@ -81,8 +82,7 @@ void WordList(SceneObject* plate, const WordListLayout& layout) {
   Text(plate, "Label_QuestWordJp_A", "", lower, layout.width, kHeight, layout.words);
   Text(plate, "Label_QuestWordJp", "", layout.pos, layout.width, kHeight, layout.words);
   Text(plate, "Label_QuestWordKr", "", lower, layout.width, kHeight, layout.meanings);
-  constexpr int kEntries = 5;
-  for (int i = 0; i < kEntries; ++i) {
+  for (int i = 0; i < stages::kWordsPerStage; ++i) {
     const float y = layout.pos.y + 4.5f * line - 2 * line * static_cast<float>(i);
     SceneObject* entry = ButtonImage(plate, "WordStats_" + std::to_string(i), "Bn_Speaker",
                                      {layout.entryX, y}, 64, 64);
