@@ -123,6 +123,28 @@ std::optional<std::filesystem::path> FindClip(const std::filesystem::path& asset
   return std::nullopt;
 }
 
+namespace {
+
+// The clip at a resource path, read; a missing or unreadable clip adds its problem and
+// gives nothing.
+std::optional<AudioFileInfo> ReadClip(const std::filesystem::path& assets,
+                                      const std::string& path,
+                                      std::vector<std::string>& problems) {
+  const auto file = FindClip(assets, path);
+  if (!file) {
+    problems.push_back(path + ": missing");
+    return std::nullopt;
+  }
+  AudioFileInfo info = ReadAudioFileInfo(*file);
+  if (!info._problem.empty()) {
+    problems.push_back(path + ": " + info._problem);
+    return std::nullopt;
+  }
+  return info;
+}
+
+}  // namespace
+
 bool IsMusic(int soundNumber) {
   return soundNumber == 1 || soundNumber == 10;
 }
@@ -131,19 +153,13 @@ std::vector<std::string> ClipProblems(const std::filesystem::path& assets) {
   std::vector<std::string> problems;
   for (int number = 1; number <= kSoundClips; ++number) {
     const std::string path = "Sound/Sound_" + std::to_string(number);
-    const auto file = FindClip(assets, path);
-    if (!file) {
-      problems.push_back(path + ": missing");
-      continue;
-    }
-    const auto info = ReadAudioFileInfo(*file);
-    if (!info._problem.empty()) {
-      problems.push_back(path + ": " + info._problem);
-    } else if (IsMusic(number) &&
-               (info._seconds < kMusicMinSeconds || info._seconds > kMusicMaxSeconds)) {
-      problems.push_back(path + ": music lasts " + Fixed(info._seconds) + " s, not 10 to 30 s");
-    } else if (!IsMusic(number) && (info._seconds <= 0 || info._seconds >= kEffectMaxSeconds)) {
-      problems.push_back(path + ": an effect lasts " + Fixed(info._seconds) +
+    const auto info = ReadClip(assets, path, problems);
+    if (!info) continue;
+    if (IsMusic(number) &&
+        (info->_seconds < kMusicMinSeconds || info->_seconds > kMusicMaxSeconds)) {
+      problems.push_back(path + ": music lasts " + Fixed(info->_seconds) + " s, not 10 to 30 s");
+    } else if (!IsMusic(number) && (info->_seconds <= 0 || info->_seconds >= kEffectMaxSeconds)) {
+      problems.push_back(path + ": an effect lasts " + Fixed(info->_seconds) +
                          " s, not under 1.5 s");
     }
   }
@@ -193,16 +209,9 @@ std::vector<std::string> VoiceProblems(const std::filesystem::path& assets,
                                : spoken->second != korean) {
       problems.push_back(path + ": spoken as \"" + spoken->second + "\" for \"" + korean + "\"");
     }
-    const auto file = FindClip(assets, path);
-    if (!file) {
-      problems.push_back(path + ": missing");
-      continue;
-    }
-    const auto info = ReadAudioFileInfo(*file);
-    if (!info._problem.empty()) {
-      problems.push_back(path + ": " + info._problem);
-    } else if (info._seconds <= 0.1 || info._seconds > kVoiceMaxSeconds) {
-      problems.push_back(path + ": lasts " + Fixed(info._seconds) + " s");
+    const auto info = ReadClip(assets, path, problems);
+    if (info && (info->_seconds <= 0.1 || info->_seconds > kVoiceMaxSeconds)) {
+      problems.push_back(path + ": lasts " + Fixed(info->_seconds) + " s");
     }
   }
   for (const auto& [id, text] : manifest._spoken) {
