@@ -14,15 +14,15 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
-#include "game/battle/HeroStateMgr.h"
+#include "game/core/HeroStateMgr.h"
 #include "game/battle/Timer_SendMessage.h"
 #include "game/battle/UiGauge.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/PreLoading.h"
 #include "game/core/StageNumbering.h"
 #include "game/core/WordDataLoad.h"
-#include "game/events/SoundDataAssetLink.h"
-#include "game/lobby/AdMobManager.h"
+#include "game/util/SoundDataAssetLink.h"
+#include "game/core/AdMobManager.h"
 #include "game/util/ObjectLink.h"
 #include "game/util/SceneLookup.h"
 #include "game/util/SystemStateMgr.h"
@@ -56,6 +56,7 @@ SystemMgr::SystemMgr() {
   Handle("StartNextScene", &SystemMgr::StartNextScene);
   Handle("GoRetryScene", &SystemMgr::GoRetryScene);
   Handle("GoIntroScene", &SystemMgr::GoIntroScene);
+  Handle("SetRateIt", &SystemMgr::SetRateIt);
 }
 
 void SystemMgr::OnDestroy() {

@@ -132,6 +132,7 @@ class SystemMgr : public eng::Behaviour {
   eng::Task ShowStarEvent();
   eng::Task SeeAdsAndDoubleGold();
   eng::Task RateItCall();
+  void SetRateIt(int opened);  // from the rating prompt: 1 once it was opened
   eng::Task GoNextScene();
   eng::Task StartNextScene();
   void CallSeeAdsAndDoubleGold();

@@ -15,7 +15,7 @@
 #include "game/battle/Timer_SendMessage.h"
 #include "game/battle/UiGauge.h"
 #include "game/core/PlayerKeys.h"
-#include "game/lobby/DailyAchieveMgr.h"
+#include "game/core/DailyAchieveMgr.h"
 #include "game/util/ObjectLink.h"
 
 namespace qm {

@@ -19,7 +19,7 @@
 #include "game/core/StageNumbering.h"
 #include "game/core/WordDataLoad.h"
 #include "game/core/WordStats.h"
-#include "game/lobby/AdMobManager.h"
+#include "game/core/AdMobManager.h"
 #include "game/util/ObjectLink.h"
 #include "game/util/SceneLookup.h"
 
@@ -118,6 +118,10 @@ void SystemMgr::SaveDailyRecord() {
   const LocalDateTime now = Clock::Now();
   const std::string key = keys::DayKey(now.year, now.month, now.day);
   Prefs::SetInt(key, Prefs::GetInt(key, 0) + static_cast<int>(_questionCount));
+}
+
+void SystemMgr::SetRateIt(int opened) {
+  _rateIt = opened == 1;
 }
 
 Task SystemMgr::RateItCall() {

@@ -5,7 +5,6 @@
 #include "engine/services/Config.h"
 #include "engine/services/PrefStore.h"
 #include "engine/ui/SpringPosition.h"
-#include "game/battle/SystemMgr.h"
 #include "game/core/PlayerKeys.h"
 
 namespace qm {
@@ -20,10 +19,8 @@ RatePopupMgr::RatePopupMgr() {
 void RatePopupMgr::Start() {
   if (!Prefs::HasKey(keys::kRateIt)) Prefs::SetInt(keys::kRateIt, 0);
   const int rated = Prefs::GetInt(keys::kRateIt);
-  if (auto* battle = SystemMgr::_systemMgr) {
-    if (rated == 0) battle->_rateIt = false;
-    if (rated == 1) battle->_rateIt = true;
-  }
+  SceneObject* battle = _battleController.Get();
+  if (battle && (rated == 0 || rated == 1)) battle->SendMessage("SetRateIt", rated);
 }
 
 void RatePopupMgr::OpenRatePopup() {

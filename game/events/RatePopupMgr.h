@@ -10,6 +10,9 @@ class RatePopupMgr : public eng::Behaviour {
   RatePopupMgr();
 
   eng::ObjRef panelRatePopup;
+  // The battle controller, told at start whether the prompt was already opened ("SetRateIt"
+  // with 0 or 1); unset where there is no battle.
+  eng::ObjRef _battleController;
 
   void Start() override;
   void OpenRatePopup();

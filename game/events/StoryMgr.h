@@ -11,7 +11,7 @@
 #include "engine/core/Coroutine.h"
 #include "engine/core/ObjRef.h"
 #include "game/core/PreLoading.h"
-#include "game/events/SoundDataAssetLink.h"
+#include "game/util/SoundDataAssetLink.h"
 
 namespace eng {
 class Label;

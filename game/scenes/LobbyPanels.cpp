@@ -5,7 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/core/PreLessonMgr.h"
 #include "game/core/RomanizationMgr.h"
-#include "game/events/SoundMgr.h"
+#include "game/core/SoundMgr.h"
 #include "game/lobby/ListScroll.h"
 #include "game/scenes/LobbyKit.h"
 #include "game/scenes/LobbyStagePages.h"

@@ -8,11 +8,11 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Tween.h"
 #include "game/battle/AnswerKeys.h"
-#include "game/battle/HeroStateMgr.h"
+#include "game/core/HeroStateMgr.h"
 #include "game/battle/SystemMgr.h"
 #include "game/battle/Timer_SendMessage.h"
 #include "game/battle/UiGauge.h"
-#include "game/lobby/DailyAchieveMgr.h"
+#include "game/core/DailyAchieveMgr.h"
 #include "game/scenes/MainScenePanels.h"
 #include "game/scenes/SceneKit.h"
 #include "game/util/AutoDisable.h"
@@ -246,7 +246,7 @@ void BuildMainScene(SceneTree& tree) {
   BuildGameOverPanel(screen, controller);
   BuildNextStagePanel(screen, controller);
   pause->GetComponent<BN_SpringPosition>()->_moveTarget = BuildPausePanel(screen, controller);
-  BuildRatePrompt(tree, screen);
+  BuildRatePrompt(tree, screen, controller);
   BuildWarningBox(screen);
 }
 

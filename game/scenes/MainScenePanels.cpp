@@ -167,9 +167,10 @@ SceneObject* BuildPausePanel(SceneObject* screen, SceneObject* controller) {
   return panel;
 }
 
-void BuildRatePrompt(SceneTree& tree, SceneObject* screen) {
+void BuildRatePrompt(SceneTree& tree, SceneObject* screen, SceneObject* controller) {
   SceneObject* rater = tree.Create("RatePopupMgr");
   auto* prompt = rater->AddComponent<RatePopupMgr>();
+  prompt->_battleController = controller;
   SceneObject* panel = PanelRoot(screen, "Panel_RatePopup", {1500, 0});
   prompt->panelRatePopup = panel;
   SceneObject* plate = Image(panel, "Plate_RatePopup", "Panel_RatePopup", {0, -60}, 560, 460);

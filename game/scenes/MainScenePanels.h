@@ -29,7 +29,7 @@ void BuildNextStagePanel(eng::SceneObject* screen, eng::SceneObject* controller)
 // "Panel_Pause": resume and quit; returned for the pause button to slide in.
 eng::SceneObject* BuildPausePanel(eng::SceneObject* screen, eng::SceneObject* controller);
 // "Panel_RatePopup" and its controller "RatePopupMgr".
-void BuildRatePrompt(eng::SceneTree& tree, eng::SceneObject* screen);
+void BuildRatePrompt(eng::SceneTree& tree, eng::SceneObject* screen, eng::SceneObject* controller);
 // "WarningMessage", parked out of view at (1500, 310).
 void BuildWarningBox(eng::SceneObject* screen);
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "game/events/SoundDataAssetLink.h"
+#include "game/util/SoundDataAssetLink.h"
 
 using namespace eng;
 

@@ -15,7 +15,7 @@
 #include "engine/ui/Sprite.h"
 #include "game/battle/UiGauge.h"
 #include "game/core/WordDataLoad.h"
-#include "game/lobby/AdMobManager.h"
+#include "game/core/AdMobManager.h"
 #include "game/util/BN_SendMessageWithInt.h"
 
 namespace qm::test {

@@ -21,7 +21,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
-#include "game/battle/HeroStateMgr.h"
+#include "game/core/HeroStateMgr.h"
 #include "game/scenes/BootScene.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/LobbyScene.h"

@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/SpringPosition.h"
-#include "game/events/SoundDataAssetLink.h"
+#include "game/util/SoundDataAssetLink.h"
 #include "game/util/BN_ObjSetActive.h"
 #include "game/util/BN_ObjectHide.h"
 #include "game/util/BN_SendMessage.h"

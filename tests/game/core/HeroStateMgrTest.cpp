@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneTree.h"
-#include "game/battle/HeroStateMgr.h"
+#include "game/core/HeroStateMgr.h"
 
 namespace qm {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/lobby/DailyAchieveMgr.h"
+#include "game/core/DailyAchieveMgr.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"

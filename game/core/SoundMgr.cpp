@@ -1,4 +1,4 @@
-#include "game/events/SoundMgr.h"
+#include "game/core/SoundMgr.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "game/events/SoundDataAssetLink.h"
+#include "game/util/SoundDataAssetLink.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"

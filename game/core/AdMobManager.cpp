@@ -1,4 +1,4 @@
-#include "game/lobby/AdMobManager.h"
+#include "game/core/AdMobManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -7,7 +7,6 @@
 #include "engine/core/SceneTree.h"
 #include "engine/services/Config.h"
 #include "engine/services/LocalAdNetwork.h"
-#include "game/battle/SystemMgr.h"
 
 namespace qm {
 using namespace eng;
@@ -86,7 +85,11 @@ void AdMobManager::HandleRewardBasedVideoRewarded() {
       Log::Info("Ad reward: there is no shop in this lobby to credit");
     }
   } else if (scene == "Main") {
-    if (SystemMgr::_systemMgr) SystemMgr::_systemMgr->Object()->SendMessage("SeeAdsAndDoubleGold");
+    if (SceneObject* battle = Engine::Current().Tree().Find("SystemMgr")) {
+      battle->SendMessage("SeeAdsAndDoubleGold");
+    } else {
+      Log::Info("Ad reward: there is no battle controller to double the gold");
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-#include "game/battle/HeroStateMgr.h"
+#include "game/core/HeroStateMgr.h"
 
 #include <cstdint>
 
