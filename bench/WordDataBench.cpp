@@ -49,7 +49,7 @@ std::string WordListDocument() {
 void BM_WordDatabaseRead(benchmark::State& state) {
   eng::Log::SetQuiet(true);
   eng::Engine engine{eng::EngineSetup{}};
-  eng::Prefs::SetString(qm::keys::kWordData, WordListDocument());
+  eng::Prefs::SetString(qm::keys::kWordData.Name(), WordListDocument());
   eng::SceneTree& tree = engine.Tree();
   for (auto _ : state) {
     tree.BeginBuild();

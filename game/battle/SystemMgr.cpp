@@ -10,7 +10,6 @@
 #include "engine/core/SceneTree.h"
 #include "engine/core/Time.h"
 #include "engine/services/NumberFormat.h"
-#include "engine/services/PrefStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
@@ -134,10 +133,10 @@ void SystemMgr::Bind() {
 // Stored keys can hold anything (a restore writes what its document says): refuse what the
 // battle would index with before it is used.
 bool SystemMgr::ReadStageAndHero() {
-  _stageNum = Prefs::GetInt(keys::kSelectStageNum);
-  _stageClear = Prefs::GetInt(keys::StageKey(_stageNum));
-  _heroId = Prefs::GetInt(keys::kSelectHero);
-  _heroLv = Prefs::GetInt(keys::HeroKey(_heroId));
+  _stageNum = keys::kSelectStageNum.Get();
+  _stageClear = keys::StageKey(_stageNum).Get();
+  _heroId = keys::kSelectHero.Get();
+  _heroLv = keys::HeroKey(_heroId).Get();
   _isInfiniteDungeon =
       SystemStateMgr::_systemStateMgr && SystemStateMgr::_systemStateMgr->_isInfiniteDungeon;
   if (_heroId < 0 || _heroId > 8) {
@@ -207,8 +206,8 @@ void SystemMgr::Start() {
   _stageDamageCount = 0;
   _questionCount = 0;
   _myScore = 0;
-  _minWordNum = Prefs::GetInt(keys::kMinWordNum);
-  _maxWordNum = Prefs::GetInt(keys::kMaxWordNum);
+  _minWordNum = keys::kMinWordNum.Get();
+  _maxWordNum = keys::kMaxWordNum.Get();
   auto* words = WordDataLoad::_wordDataLoad;
   _lastWordNum = words ? words->_lastTextIdNum - 1 : -1;
   if (!CheckBattleInput()) {
@@ -221,7 +220,7 @@ void SystemMgr::Start() {
     timer->SendMessage("ResetTimer");
   }
   BgmCall();
-  _showRomanization = Prefs::GetInt(keys::kRomanization);
+  _showRomanization = keys::kRomanization.Get();
   ShowAbilityInfo();
   HpGaugeUpdate();
   LabelAllClear();
@@ -287,7 +286,7 @@ void SystemMgr::BgmCall() {
   bgm->SetActive(false);
   auto* player = bgm->AddComponent<AudioSource>();
   player->_loop = true;
-  player->_volume = Prefs::GetFloat(keys::kBgmVolume);
+  player->_volume = keys::kBgmVolume.Get();
   player->SetClip(SoundClip(10));
   bgm->SetActive(true);  // switching the object on starts the player
 }

@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/services/NumberFormat.h"
-#include "engine/services/PrefStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpringPosition.h"
@@ -205,7 +204,7 @@ Task SystemMgr::BattleResult() {
       Replay(_fxGameOver);
       if (SceneObject* rubies = Engine::Current().Tree().Find("Label_RubyCount")) {
         if (auto* l = rubies->GetComponent<Label>()) {
-          l->SetText(std::to_string(Prefs::GetInt(keys::kMyRuby)));
+          l->SetText(std::to_string(keys::kMyRuby.Get()));
         }
       }
       co_await Wait(2.0);
@@ -235,25 +234,25 @@ Task SystemMgr::BattleResultInfiniteDungeon() {
 // Stars and gold of a cleared stage, and the next stage's unlock. A stored star value never
 // goes down.
 void SystemMgr::ClearRecord() {
-  const std::string key = keys::StageKey(_stageNum);
+  const keys::IntKey stage = keys::StageKey(_stageNum);
   const int s = _stageNum;
   if (_stageDamageCount == 0) {
     _battleQuality = 3;
     _stageRewardGold = 60 * s + 60;
-    if (Prefs::GetInt(key) <= 2) _newThreeStar = true;
-    Prefs::SetInt(key, 3);
+    if (stage.Get() <= 2) _newThreeStar = true;
+    stage.Set(3);
     CountDaily(1);
   } else if (_stageDamageCount <= 2) {
     _battleQuality = 2;
     _stageRewardGold = 40 * s + 40;
-    if (_stageClear <= 1) Prefs::SetInt(key, 2);
+    if (_stageClear <= 1) stage.Set(2);
   } else {
     _battleQuality = 1;
     _stageRewardGold = 20 * s + 20;
-    if (_stageClear <= 0) Prefs::SetInt(key, 1);
+    if (_stageClear <= 0) stage.Set(1);
   }
-  const std::string next = keys::StageKey(s + 1);
-  if (_maxWordNum != _lastWordNum && Prefs::GetInt(next) == -1) Prefs::SetInt(next, 0);
+  const keys::IntKey next = keys::StageKey(s + 1);
+  if (_maxWordNum != _lastWordNum && next.Get() == -1) next.Set(0);
 }
 
 void SystemMgr::HpGaugeUpdate() {
@@ -283,13 +282,13 @@ bool SystemMgr::GameOverChoiceAllowed() {
 
 void SystemMgr::SpendRubyAndRebirth() {
   if (!GameOverChoiceAllowed()) return;
-  const int rubies = Prefs::GetInt(keys::kMyRuby);
+  const int rubies = keys::kMyRuby.Get();
   if (rubies < 1) {
     StartCoroutine(ShowWarningMessage("You don't have enough ruby."));
     return;  // refused: the panel stays usable
   }
   _gameOverChoiceTaken = true;
-  Prefs::SetInt(keys::kMyRuby, rubies - 1);
+  keys::kMyRuby.Set(rubies - 1);
   if (SceneObject* panel = _panelGamePreResult.Get()) SpringPosition::Begin(panel, {-1500, 0, 0});
   StartCoroutine(RebirthHeroGameOver());
 }

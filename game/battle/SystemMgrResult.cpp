@@ -9,7 +9,6 @@
 #include "engine/core/SceneTree.h"
 #include "engine/core/Time.h"
 #include "engine/services/NumberFormat.h"
-#include "engine/services/PrefStore.h"
 #include "engine/services/WallClock.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpringPosition.h"
@@ -48,10 +47,10 @@ void SystemMgr::ShowResult(bool won) {
     SubmitGold(_stageRewardGold);
     SetText(_labelRewardGold, _stageRewardGold == 0 ? "0" : FormatGrouped(_stageRewardGold));
     if (_stageRewardGold == 0) Hide("Bn_SeeAdsGoldDouble");
-    const std::string best =
+    const keys::IntKey best =
         keys::InfiniteDungeonScoreKey(_stageNum - stages::kInfiniteDungeonBase);
-    if (_myScore > Prefs::GetInt(best)) {
-      Prefs::SetInt(best, static_cast<int>(_myScore));
+    if (_myScore > best.Get()) {
+      best.Set(static_cast<int>(_myScore));
       if (SceneObject* fx = _fxNewRecord.Get()) fx->SetActive(true);
     }
     SetText(_labelLvUpInfo, level);
@@ -70,7 +69,7 @@ void SystemMgr::ShowResult(bool won) {
       SubmitGold(_stageRewardGold);
       SetText(_labelRewardGold, FormatGrouped(_stageRewardGold));
       if (_newThreeStar) {
-        Prefs::SetInt(keys::kMyRuby, Prefs::GetInt(keys::kMyRuby) + 1);
+        keys::kMyRuby.Set(keys::kMyRuby.Get() + 1);
         if (auto* ruby = _labelRewardRuby.Get()) {
           ruby->SetText("1");
           ruby->Object()->SetActive(true);
@@ -100,7 +99,7 @@ void SystemMgr::ShowResult(bool won) {
 
 // Adds gold to the store, never past the largest amount it can hold.
 void SystemMgr::SubmitGold(int gold) {
-  Prefs::SetInt(keys::kMyGold, SaturatingAdd(Prefs::GetInt(keys::kMyGold), gold));
+  keys::kMyGold.Set(SaturatingAdd(keys::kMyGold.Get(), gold));
 }
 
 Task SystemMgr::ShowStarEvent() {
@@ -116,8 +115,8 @@ Task SystemMgr::ShowStarEvent() {
 
 void SystemMgr::SaveDailyRecord() {
   const LocalDateTime now = Clock::Now();
-  const std::string key = keys::DayKey(now.year, now.month, now.day);
-  Prefs::SetInt(key, Prefs::GetInt(key, 0) + static_cast<int>(_questionCount));
+  const keys::IntKey day = keys::DayKey(now.year, now.month, now.day);
+  day.Set(day.Get() + static_cast<int>(_questionCount));
 }
 
 void SystemMgr::SetRateIt(int opened) {
@@ -154,9 +153,9 @@ Task SystemMgr::SeeAdsAndDoubleGold() {
 
 void SystemMgr::CheckShowInterstitialAd() {
   if (_stageNum < 5) return;
-  const int count = Prefs::GetInt(keys::kPlayCount) + 1;
+  const int count = keys::kPlayCount.Get() + 1;
   if (count < 2) {
-    Prefs::SetInt(keys::kPlayCount, count);
+    keys::kPlayCount.Set(count);
     return;
   }
   if (auto* ads = AdMobManager::_adMobManager) {
@@ -164,7 +163,7 @@ void SystemMgr::CheckShowInterstitialAd() {
   } else {
     Log::Info("Battle: no ad manager for the interstitial");
   }
-  Prefs::SetInt(keys::kPlayCount, 0);
+  keys::kPlayCount.Set(0);
 }
 
 // The first departure that leaves disables the others, so energy is spent once.
@@ -176,20 +175,20 @@ bool SystemMgr::BeginDeparture() {
 
 void SystemMgr::GoRetryScene() {
   if (_departed) return;
-  const int energy = Prefs::GetInt(keys::kUserAp);
+  const int energy = keys::kUserAp.Get();
   if (energy <= 0) {
     StartCoroutine(ShowWarningMessage("You don't have enough energy"));
     return;  // refused: every departure stays usable
   }
   BeginDeparture();
-  Prefs::SetInt(keys::kUserAp, energy - 1);
+  keys::kUserAp.Set(energy - 1);
   CheckShowInterstitialAd();
   EnableLoader("PreLoading_Main");
 }
 
 Task SystemMgr::GoNextScene() {
   if (_departed) co_return;
-  if (Prefs::GetInt(keys::kUserAp) <= 0) {
+  if (keys::kUserAp.Get() <= 0) {
     StartCoroutine(ShowWarningMessage("You don't have enough energy"));
     co_return;
   }
@@ -229,12 +228,12 @@ Task SystemMgr::GoNextScene() {
 
 Task SystemMgr::StartNextScene() {
   if (!_nextStagePrepared || !BeginDeparture()) co_return;
-  const int energy = Prefs::GetInt(keys::kUserAp);
-  Prefs::SetInt(keys::kSelectStageNum, _nextStageNum);
-  Prefs::SetInt(keys::kMinWordNum, _nextStageRange.min);
-  Prefs::SetInt(keys::kMaxWordNum, _nextStageRange.max);
+  const int energy = keys::kUserAp.Get();
+  keys::kSelectStageNum.Set(_nextStageNum);
+  keys::kMinWordNum.Set(_nextStageRange.min);
+  keys::kMaxWordNum.Set(_nextStageRange.max);
   co_await Wait(0.2);
-  Prefs::SetInt(keys::kUserAp, energy - 1);
+  keys::kUserAp.Set(energy - 1);
   CheckShowInterstitialAd();
   EnableLoader("PreLoading_Main");
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/services/PrefStore.h"
 #include "game/core/PlayerKeys.h"
 
 namespace qm {
@@ -23,7 +22,7 @@ void DailyAchieveMgr::Start() {
   // them). The last goal is never counted directly.
   if (Scenes::ActiveName() != "Main") return;
   for (size_t i = 0; i + 1 < _nowCount.size(); ++i) {
-    _nowCount[i] = Prefs::GetInt(keys::DailyAchieveKey(static_cast<int>(i)));
+    _nowCount[i] = keys::DailyAchieveKey(static_cast<int>(i)).Get();
   }
 }
 
@@ -34,7 +33,7 @@ void DailyAchieveMgr::DailyAchieveAddCount(int what) {
   }
   if (_nowCount[what] < _achieveCompleteCount[what]) {
     _nowCount[what] += 1;
-    Prefs::SetInt(keys::DailyAchieveKey(what), _nowCount[what]);
+    keys::DailyAchieveKey(what).Set(_nowCount[what]);
   }
 }
 

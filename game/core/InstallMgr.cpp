@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
-#include "engine/services/PrefStore.h"
 #include "engine/services/Random.h"
 #include "engine/services/WallClock.h"
 #include "engine/ui/Label.h"
@@ -22,21 +21,15 @@ namespace qm {
 
 namespace {
 
-// Writes the first-run value the key table gives for key.
-void WriteFirstRun(std::string_view key) {
-  const keys::KeyInfo* info = keys::FindKey(key);
-  if (!info || !info->_firstRun) {
-    Log::Error("First run: the key table has no first-run value for '{}'", key);
+// Writes the first-run value the key's declaration gives.
+template <class T>
+void WriteFirstRun(const keys::Key<T>& key) {
+  const std::optional<T> value = key.FirstRunValue();
+  if (!value) {
+    Log::Error("First run: the key table has no first-run value for '{}'", key.Name());
     return;
   }
-  const keys::Value& value = *info->_firstRun;
-  if (const int* i = std::get_if<int>(&value)) {
-    Prefs::SetInt(key, *i);
-  } else if (const float* f = std::get_if<float>(&value)) {
-    Prefs::SetFloat(key, *f);
-  } else {
-    Prefs::SetString(key, std::get<std::string>(value));
-  }
+  key.Set(*value);
 }
 
 constexpr std::string_view kBlanks = " \t\r\n";
@@ -71,7 +64,7 @@ void InstallMgr::Start() {
 
 Task InstallMgr::Boot() {
   co_await Wait(0.1);
-  if (Prefs::HasKey(keys::kInstall)) {
+  if (keys::kInstall.Has()) {
     _onInstall = true;
     _isFirstPlay = false;
     co_await Wait(0.1);
@@ -106,7 +99,7 @@ void InstallMgr::CheckStateDataVersion(const std::string& text) {
     NotReadStateData();
     return;
   }
-  if (*version == Prefs::GetInt(keys::kWordDataVersion)) {
+  if (*version == keys::kWordDataVersion.Get()) {
     Log::Info("Last Version!!");
     _onWebData = true;
     return;
@@ -118,8 +111,8 @@ void InstallMgr::CheckStateDataVersion(const std::string& text) {
 }
 
 void InstallMgr::NewStateDateSave(const std::string& text) {
-  Prefs::SetString(keys::kWordData, text);
-  Prefs::SetInt(keys::kWordDataVersion, _tempVersion);
+  keys::kWordData.Set(text);
+  keys::kWordDataVersion.Set(_tempVersion);
   Log::Info("New data save complete.");
   _onWebData = true;
 }
@@ -200,8 +193,9 @@ void InstallMgr::FirstRunStep(int step) {
       }
       break;
     case 8:
-      for (auto key : {keys::kMyGold, keys::kMyRuby, keys::kUserAp, keys::kUserApMax}) {
-        WriteFirstRun(key);
+      for (const keys::IntKey* key :
+           {&keys::kMyGold, &keys::kMyRuby, &keys::kUserAp, &keys::kUserApMax}) {
+        WriteFirstRun(*key);
       }
       break;
     case 9:
@@ -209,7 +203,7 @@ void InstallMgr::FirstRunStep(int step) {
       WriteFirstRun(keys::kLastChargeTime);
       break;
     case 10:
-      Prefs::SetString(keys::kUserId, NewPlayerId());
+      keys::kUserId.Set(NewPlayerId());
       break;
     case 11:
       WriteFirstRun(keys::kRecDate);
@@ -230,19 +224,19 @@ void InstallMgr::WriteWordList() const {
   if (_defaultWordDataTxt.empty()) {
     Log::Warn("First run: the boot scene carries no word list; \"WordData\" is stored empty");
   }
-  Prefs::SetString(keys::kWordData, _defaultWordDataTxt);
+  keys::kWordData.Set(_defaultWordDataTxt);
 }
 
 // Every stage key starts locked; the first stage of each group is opened in step 6.
 void InstallMgr::LockStages() {
   for (int n = 0; n < keys::kStageKeyCount; ++n) {
-    Prefs::SetInt(keys::StageKey(n), keys::kStageLocked);
+    keys::StageKey(n).Set(keys::kStageLocked);
   }
 }
 
 // No hero is owned; then the first hero is given at its first-run level.
 void InstallMgr::ResetHeroes() {
-  for (int h = 0; h < keys::kHeroCount; ++h) Prefs::SetInt(keys::HeroKey(h), keys::kHeroNotOwned);
+  for (int h = 0; h < keys::kHeroCount; ++h) keys::HeroKey(h).Set(keys::kHeroNotOwned);
   WriteFirstRun(keys::HeroKey(0));
 }
 

@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
-#include "engine/services/PrefStore.h"
 #include "engine/ui/Label.h"
 #include "game/core/PlayerKeys.h"
 #include "game/util/ObjectLink.h"
@@ -72,11 +71,11 @@ void PreLessonMgr::Advance() {
 
 void PreLessonMgr::CheckPreLesson() {
   if (SceneObject* arrow = _firstArrow.Get())
-    arrow->SetActive(!Prefs::HasKey(keys::kShowPreLesson));
+    arrow->SetActive(!keys::kShowPreLesson.Has());
 }
 
 void PreLessonMgr::IShowPreLesson() {
-  Prefs::SetInt(keys::kShowPreLesson, 1);
+  keys::kShowPreLesson.Set(1);
   if (SceneObject* arrow = _firstArrow.Get()) arrow->SetActive(false);
 }
 

@@ -1,7 +1,6 @@
 #include "game/core/RomanizationMgr.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/services/PrefStore.h"
 #include "game/core/PlayerKeys.h"
 
 namespace qm {
@@ -13,19 +12,19 @@ RomanizationMgr::RomanizationMgr() {
 }
 
 void RomanizationMgr::Start() {
-  if (!Prefs::HasKey(keys::kRomanization)) Prefs::SetInt(keys::kRomanization, 1);
+  keys::kRomanization.CreateIfAbsent();
   CheckRomanization();
 }
 
 void RomanizationMgr::CheckRomanization() {
-  const int value = Prefs::GetInt(keys::kRomanization);
+  const int value = keys::kRomanization.Get();
   SceneObject* mark = _checkMarkRomanization.Get();
   if (mark && (value == 0 || value == 1)) mark->SetActive(value == 1);
 }
 
 void RomanizationMgr::RomanizationOnOff() {
-  const int value = Prefs::GetInt(keys::kRomanization);
-  if (value == 0 || value == 1) Prefs::SetInt(keys::kRomanization, 1 - value);
+  const int value = keys::kRomanization.Get();
+  if (value == 0 || value == 1) keys::kRomanization.Set(1 - value);
   CheckRomanization();
 }
 

@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
-#include "engine/services/PrefStore.h"
 #include "game/core/PlayerKeys.h"
 
 namespace qm {
@@ -31,15 +30,15 @@ SoundMgr::SoundMgr() {
 }
 
 void SoundMgr::Awake() {
-  if (!Prefs::HasKey(keys::kSoundVolume)) Prefs::SetFloat(keys::kSoundVolume, kSoundOn);
-  if (!Prefs::HasKey(keys::kBgmVolume)) Prefs::SetFloat(keys::kBgmVolume, _bgmDefaltVolume);
+  keys::kSoundVolume.CreateIfAbsent();
+  keys::kBgmVolume.CreateIfAbsent();
   _checkMarkSound = Named("CheckMarkSound");
   _checkMarkBgm = Named("CheckMarkBgm");
 }
 
 void SoundMgr::Start() {
-  _soundVolume = Prefs::GetFloat(keys::kSoundVolume);
-  _bgmVolume = Prefs::GetFloat(keys::kBgmVolume);
+  _soundVolume = keys::kSoundVolume.Get();
+  _bgmVolume = keys::kBgmVolume.Get();
   if (_soundVolume == 1) Show(_checkMarkSound, true);
   if (_soundVolume == 0) Show(_checkMarkSound, false);
   Show(_checkMarkBgm, _bgmVolume != 0);
@@ -55,7 +54,7 @@ void SoundMgr::VolumeChange() {
     Show(_checkMarkSound, true);
   }
   VolumeCheck();
-  Prefs::SetFloat(keys::kSoundVolume, _soundVolume);
+  keys::kSoundVolume.Set(_soundVolume);
 }
 
 void SoundMgr::BgmChange() {
@@ -72,7 +71,7 @@ void SoundMgr::BgmChange() {
   } else {
     Log::Info("Sound switches: no music playing to set the volume of");
   }
-  Prefs::SetFloat(keys::kBgmVolume, _bgmVolume);
+  keys::kBgmVolume.Set(_bgmVolume);
 }
 
 void SoundMgr::VolumeCheck() {

@@ -5,18 +5,18 @@
 // 0.15) are written when the switches are created and find them missing.
 #include "engine/core/Behaviour.h"
 #include "engine/core/ObjRef.h"
+#include "game/core/PlayerKeys.h"
 
 namespace qm {
 
 class SoundMgr : public eng::Behaviour {
  public:
-  static constexpr float kSoundOn = 1;
 
   SoundMgr();
 
-  float _soundVolume = kSoundOn;
+  float _soundVolume = keys::kSoundVolume.WhenAbsent();
   float _bgmVolume = 0;
-  float _bgmDefaltVolume = 0.15f;
+  float _bgmDefaltVolume = keys::kBgmVolume.WhenAbsent();
   eng::ObjRef _checkMarkSound;  // "CheckMarkSound"
   eng::ObjRef _checkMarkBgm;    // "CheckMarkBgm"
 

@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
-#include "engine/services/PrefStore.h"
 #include "engine/services/Resources.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/WordListCheck.h"
@@ -53,7 +52,7 @@ void WordDataLoad::InputWordMaxInStage(int stage, int wordId) {
 std::unique_ptr<WordListCheck> WordDataLoad::LoadWordList() const {
   auto list =
       std::make_unique<WordListCheck>(_language, _lastTextIdNum, WordListCheck::Strength::Reading);
-  if (list->Run(Prefs::GetString(keys::kWordData))) return list;
+  if (list->Run(keys::kWordData.Get())) return list;
   Log::Warn(
       "Word database: the stored word list cannot be read ({}); the list shipped with "
       "the game is read for this run",

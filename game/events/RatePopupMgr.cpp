@@ -3,7 +3,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/services/Config.h"
-#include "engine/services/PrefStore.h"
 #include "engine/ui/SpringPosition.h"
 #include "game/core/PlayerKeys.h"
 
@@ -17,15 +16,15 @@ RatePopupMgr::RatePopupMgr() {
 }
 
 void RatePopupMgr::Start() {
-  if (!Prefs::HasKey(keys::kRateIt)) Prefs::SetInt(keys::kRateIt, 0);
-  const int rated = Prefs::GetInt(keys::kRateIt);
+  keys::kRateIt.CreateIfAbsent();
+  const int rated = keys::kRateIt.Get();
   SceneObject* battle = _battleController.Get();
   if (battle && (rated == 0 || rated == 1)) battle->SendMessage("SetRateIt", rated);
 }
 
 void RatePopupMgr::OpenRatePopup() {
   if (SceneObject* panel = panelRatePopup.Get()) SpringPosition::Begin(panel, {0, 0, 0});
-  Prefs::SetInt(keys::kRateIt, 1);
+  keys::kRateIt.Set(1);
 }
 
 void RatePopupMgr::OpenRatingPage() {

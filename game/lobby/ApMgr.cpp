@@ -13,7 +13,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/services/NumberFormat.h"
-#include "engine/services/PrefStore.h"
 #include "engine/services/WallClock.h"
 #include "engine/ui/Label.h"
 #include "game/core/Amounts.h"
@@ -47,8 +46,8 @@ void ApMgr::OnDestroy() {
 }
 
 void ApMgr::Start() {
-  _userApMax = Prefs::GetInt(keys::kUserApMax);
-  Prefs::SetInt(keys::kUserAp, kLobbyStartAp);
+  _userApMax = keys::kUserApMax.Get();
+  keys::kUserAp.Set(kLobbyStartAp);
   _userAp = kLobbyStartAp;
   ApLabelUpdate();
   CountSystemTimeDelay();
@@ -62,16 +61,16 @@ void ApMgr::OnApplicationFocus(bool /*focused*/) {
 }
 
 bool ApMgr::ApCheckAndApCount() {
-  _userApMax = Prefs::GetInt(keys::kUserApMax);
-  _userAp = Prefs::GetInt(keys::kUserAp);
+  _userApMax = keys::kUserApMax.Get();
+  _userAp = keys::kUserAp.Get();
   if (_userAp <= 0) return false;
-  Prefs::SetInt(keys::kUserAp, _userAp - 1);
+  keys::kUserAp.Set(_userAp - 1);
   return true;
 }
 
 void ApMgr::SubmitAp(int _value) {
   _userAp = SaturatingAdd(_userAp, _value);
-  Prefs::SetInt(keys::kUserAp, _userAp);
+  keys::kUserAp.Set(_userAp);
   CountSystemTimeDelay();
 }
 
@@ -92,7 +91,7 @@ void ApMgr::CountSystemTimeDelay() {
 void ApMgr::Refill(double elapsedSeconds) {
   if (_delayTime >= static_cast<float>(_userApMax) * 10) {
     _userAp = _userApMax;
-    Prefs::SetInt(keys::kUserAp, _userAp);
+    keys::kUserAp.Set(_userAp);
     _chargeTime = 0;
     _isApCharge = false;
     return;
@@ -100,7 +99,7 @@ void ApMgr::Refill(double elapsedSeconds) {
   const float total = StoredChargeTime() + static_cast<float>(elapsedSeconds);
   const long long gained = static_cast<long long>(std::trunc(total / 60 * 0.1f));
   _userAp = std::min(_userApMax, SaturatingAdd(_userAp, gained));
-  Prefs::SetInt(keys::kUserAp, _userAp);
+  keys::kUserAp.Set(_userAp);
   _chargeTime = std::fmod(total, kSecondsPerPoint);
   _isApCharge = true;
 }
@@ -125,18 +124,18 @@ std::string ApMgr::CountdownText(float remainingSeconds) {
 }
 
 void ApMgr::ApLabelUpdate() {
-  _userApMax = Prefs::GetInt(keys::kUserApMax);
-  _userAp = Prefs::GetInt(keys::kUserAp);
+  _userApMax = keys::kUserApMax.Get();
+  _userAp = keys::kUserAp.Get();
   if (auto* label = _apCount.Get()) label->SetText(fmt::format("{}/{}", _userAp, _userApMax));
 }
 
 void ApMgr::SaveCurrentSystemTime() {
-  Prefs::SetString(keys::kLastPlayTime, ClockTimeText::Format(Clock::Now()));
-  Prefs::SetString(keys::kLastChargeTime, SecondsText(_chargeTime));
+  keys::kLastPlayTime.Set(ClockTimeText::Format(Clock::Now()));
+  keys::kLastChargeTime.Set(SecondsText(_chargeTime));
 }
 
 double ApMgr::SecondsSinceLastPlay() {
-  const std::string stored = Prefs::GetString(keys::kLastPlayTime);
+  const std::string stored = keys::kLastPlayTime.Get();
   const auto last = ClockTimeText::Parse(stored);
   if (!last) {
     Log::Warn("Energy: stored play time '{}' is not a clock time; counted as now", stored);
@@ -152,7 +151,7 @@ double ApMgr::SecondsSinceLastPlay() {
 }
 
 float ApMgr::StoredChargeTime() {
-  const std::string stored = Prefs::GetString(keys::kLastChargeTime);
+  const std::string stored = keys::kLastChargeTime.Get();
   if (stored.empty()) return 0;
   errno = 0;
   char* end = nullptr;

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/services/PrefStore.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpringPosition.h"
 #include "engine/ui/Sprite.h"
@@ -61,9 +60,9 @@ void BN_InfiniteDungeonInfo::OnClick() {
     }
     return;
   }
-  Prefs::SetInt(keys::kSelectStageNum, _stageNum);
-  Prefs::SetInt(keys::kMinWordNum, _minWordNum);
-  Prefs::SetInt(keys::kMaxWordNum, _maxWordNum);
+  keys::kSelectStageNum.Set(_stageNum);
+  keys::kMinWordNum.Set(_minWordNum);
+  keys::kMaxWordNum.Set(_maxWordNum);
   if (auto* popup = PopupInfo_Stage::_popupInfoStage) {
     popup->ShowInfiniteDungeonInfo(_stageNum);
   } else {

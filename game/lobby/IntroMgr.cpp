@@ -10,7 +10,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
 #include "engine/services/NumberFormat.h"
-#include "engine/services/PrefStore.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
@@ -91,7 +90,7 @@ void IntroMgr::Start() {
   }
   StartDailyAchievements();
   BgmCall(1, 0, true);
-  SetText(ComponentNamed<Label>("Lobby", "LabelUserId"), Prefs::GetString(keys::kUserId));
+  SetText(ComponentNamed<Label>("Lobby", "LabelUserId"), keys::kUserId.Get());
   _soundDataAssetLink = SoundDataAssetLink::_soundDataAssetLink;
 }
 
@@ -111,8 +110,8 @@ std::string IntroMgr::CurrencyText(int value) {
 }
 
 void IntroMgr::UpdateMyAsset() {
-  _myGold = Prefs::GetInt(keys::kMyGold);
-  _myRuby = Prefs::GetInt(keys::kMyRuby);
+  _myGold = keys::kMyGold.Get();
+  _myRuby = keys::kMyRuby.Get();
   RefreshCurrencyLabels();
 }
 
@@ -123,27 +122,27 @@ void IntroMgr::RefreshCurrencyLabels() {
 
 void IntroMgr::SubmitGold(int _value) {
   _myGold = SaturatingAdd(_myGold, _value);
-  Prefs::SetInt(keys::kMyGold, _myGold);
+  keys::kMyGold.Set(_myGold);
   RefreshCurrencyLabels();
 }
 
 void IntroMgr::SpendGold(int _value) {
   if (_myGold < _value) return;
   _myGold = SaturatingAdd(_myGold, -static_cast<long long>(_value));
-  Prefs::SetInt(keys::kMyGold, _myGold);
+  keys::kMyGold.Set(_myGold);
   RefreshCurrencyLabels();
 }
 
 void IntroMgr::SubmitEventRuby(int _value) {
   _myRuby = SaturatingAdd(_myRuby, _value);
-  Prefs::SetInt(keys::kMyRuby, _myRuby);
+  keys::kMyRuby.Set(_myRuby);
   RefreshCurrencyLabels();
 }
 
 void IntroMgr::SpendRuby(int _value) {
   if (_myRuby < _value) return;
   _myRuby = SaturatingAdd(_myRuby, -static_cast<long long>(_value));
-  Prefs::SetInt(keys::kMyRuby, _myRuby);
+  keys::kMyRuby.Set(_myRuby);
   RefreshCurrencyLabels();
 }
 
@@ -173,8 +172,8 @@ Task IntroMgr::ShowBox(ObjRef box, CompRef<Label> label, std::string message, fl
 // --- hero display ---
 
 void IntroMgr::CallHeroObject() {
-  _heroId = Prefs::GetInt(keys::kSelectHero);
-  _heroLv = Prefs::GetInt(keys::HeroKey(_heroId));
+  _heroId = keys::kSelectHero.Get();
+  _heroLv = keys::HeroKey(_heroId).Get();
   _heroHp = HeroStateMgr::HeroHp(_heroId, _heroLv);
   _heroPa = HeroStateMgr::HeroPa(_heroId, _heroLv);
   _heroPd = HeroStateMgr::HeroPd(_heroId, _heroLv);
@@ -241,8 +240,8 @@ void IntroMgr::GoNextScene() {
 
 void IntroMgr::PartRandomWord() {
   if (_enteringStage) return;  // the battle already loads with the range it was given
-  Prefs::SetInt(keys::kMinWordNum, 0);
-  Prefs::SetInt(keys::kMaxWordNum, 4);
+  keys::kMinWordNum.Set(0);
+  keys::kMaxWordNum.Set(4);
   GoNextScene();
 }
 
@@ -253,8 +252,8 @@ void IntroMgr::AllRandomWord() {
     Log::Error("Lobby: there is no word database for a range of all words");
     return;
   }
-  Prefs::SetInt(keys::kMinWordNum, 0);
-  Prefs::SetInt(keys::kMaxWordNum, words->_lastTextIdNum - 1);
+  keys::kMinWordNum.Set(0);
+  keys::kMaxWordNum.Set(words->_lastTextIdNum - 1);
   GoNextScene();
 }
 
@@ -265,7 +264,7 @@ void IntroMgr::BgmCall(int _soundNum, float /*_volume*/, bool _loop) {
   SceneObject* bgm = Engine::Current().Tree().Create("BGM");
   auto* player = bgm->AddComponent<AudioSource>();
   player->_loop = _loop;
-  player->_volume = Prefs::GetFloat(keys::kBgmVolume);
+  player->_volume = keys::kBgmVolume.Get();
   SceneObject* tableObj = FindNamed("Lobby", "SoundDataAssetLink");
   auto* table = tableObj ? tableObj->GetComponent<SoundDataAssetLink>() : nullptr;
   if (table) player->SetClip(table->Clip(_soundNum));
@@ -296,8 +295,8 @@ void IntroMgr::GameQuit() {
 // --- debug grants ---
 
 void IntroMgr::CheatState() {
-  for (int n = 0; n <= 17; ++n) Prefs::SetInt(keys::StageKey(n), 3);
-  Prefs::SetInt(keys::StageKey(18), 1);
+  for (int n = 0; n <= 17; ++n) keys::StageKey(n).Set(3);
+  keys::StageKey(18).Set(1);
 }
 
 void IntroMgr::CheatGold(int _value) {
@@ -306,14 +305,14 @@ void IntroMgr::CheatGold(int _value) {
   };
   constexpr Span kSpans[] = {{0, 18, 19}, {19, 37, 38}, {38, 56, 57}, {57, 75, -1}};
   if (_value == 0) {
-    Prefs::SetInt(keys::kMyGold, 100000);
-    Prefs::SetInt(keys::kMyRuby, 1500);
+    keys::kMyGold.Set(100000);
+    keys::kMyRuby.Set(1500);
   } else if (_value >= 1 && _value <= 4) {
     const Span& span = kSpans[_value - 1];
-    for (int n = span.first; n <= span.last; ++n) Prefs::SetInt(keys::StageKey(n), 1);
-    if (span.opened >= 0) Prefs::SetInt(keys::StageKey(span.opened), 0);
+    for (int n = span.first; n <= span.last; ++n) keys::StageKey(n).Set(1);
+    if (span.opened >= 0) keys::StageKey(span.opened).Set(0);
   } else if (_value == 5) {
-    for (int h = 0; h < HeroStateMgr::kHeroCount; ++h) Prefs::SetInt(keys::HeroKey(h), 1);
+    for (int h = 0; h < HeroStateMgr::kHeroCount; ++h) keys::HeroKey(h).Set(1);
   }
 }
 

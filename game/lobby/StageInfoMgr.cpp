@@ -7,7 +7,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
 #include "engine/services/NumberFormat.h"
-#include "engine/services/PrefStore.h"
 #include "engine/ui/Label.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/WordDataLoad.h"
@@ -100,7 +99,7 @@ void StageInfoMgr::BuildPage(int group) {
     bn->SetLocalPosition({x, y, 0});
     if (auto* info = bn->GetComponent<BN_StageInfo>()) {
       info->_stageNum = _i;
-      info->_stageClear = Prefs::GetInt(keys::StageKey(_i));
+      info->_stageClear = keys::StageKey(_i).Get();
       if (info->_stageClear > 0) page.stars += static_cast<float>(info->_stageClear);
       const stages::WordRange words = stages::StageWords(_i);
       info->_minWordNum = words.min;
@@ -124,8 +123,8 @@ void StageInfoMgr::BuildPage(int group) {
 
 void StageInfoMgr::ArrayBnInfinitePage() {
   for (int k = 0; k < stages::kGroupCount; ++k) {
-    if (Prefs::GetInt(keys::StageKey(stages::kGroupLastStage[k])) > 0) {
-      Prefs::SetInt(keys::InfiniteDungeonKey(k), keys::kStageOpen);
+    if (keys::StageKey(stages::kGroupLastStage[k]).Get() > 0) {
+      keys::InfiniteDungeonKey(k).Set(keys::kStageOpen);
       SetActive(_iconLockStage[3], false);
     }
   }
@@ -137,11 +136,11 @@ void StageInfoMgr::ArrayBnInfinitePage() {
       continue;
     }
     bn->_stageNum = stages::kInfiniteDungeonBase + k;
-    bn->_stageClear = Prefs::GetInt(keys::InfiniteDungeonKey(k));
+    bn->_stageClear = keys::InfiniteDungeonKey(k).Get();
     const stages::WordRange words = stages::InfiniteDungeonWords(bn->_stageNum);
     bn->_minWordNum = words.min;
     bn->_maxWordNum = words.max;
-    bn->_stageScore = Prefs::GetInt(keys::InfiniteDungeonScoreKey(k));
+    bn->_stageScore = keys::InfiniteDungeonScoreKey(k).Get();
     bn->Draw();
   }
 }
@@ -158,7 +157,7 @@ void StageInfoMgr::StageClearRate() {
 }
 
 void StageInfoMgr::CheckUnLockStageGroup() {
-  for (int g = 0; g < 3; ++g) ShowGroupOpen(g, Prefs::GetInt(keys::StageGroupLockKey(g)) > 0);
+  for (int g = 0; g < 3; ++g) ShowGroupOpen(g, keys::StageGroupLockKey(g).Get() > 0);
 }
 
 void StageInfoMgr::ShowGroupOpen(int group, bool open) {
@@ -174,7 +173,7 @@ void StageInfoMgr::UnLockStage(int _stage) {
     Log::Error("Stage map: there is no stage group {} to buy", _stage);
     return;
   }
-  if (Prefs::GetInt(keys::StageGroupLockKey(_stage)) > 0) {
+  if (keys::StageGroupLockKey(_stage).Get() > 0) {
     Log::Info("Stage map: stage group {} is open already; nothing is bought", _stage);
     return;
   }
@@ -188,7 +187,7 @@ void StageInfoMgr::UnLockStage(int _stage) {
     return;
   }
   lobby->SpendRuby(kGroupPrice);
-  Prefs::SetInt(keys::StageGroupLockKey(_stage), 1);
+  keys::StageGroupLockKey(_stage).Set(1);
   ShowGroupOpen(_stage, true);
   lobby->Object()->SendMessage("ShowInfoMessage", std::string(kUnlockedMessage));
   lobby->EffectSoundPlay(kUnlockSound);

@@ -76,5 +76,17 @@ TEST(SourceLayoutTest, TheGameSeesNoPlatformLibrary) {
   }
 }
 
+// Every stored value is read and written through the typed keys, so a key's name and type
+// are spelled in one place.
+TEST(SourceLayoutTest, TheGameReachesTheStoreOnlyThroughItsTypedKeys) {
+  const std::set<std::string> keyFiles{"game/core/PlayerKeys.h", "game/core/PlayerKeys.cpp"};
+  const std::regex raw(R"(\bPrefs::|GetStore\(|engine/services/PrefStore\.h)");
+  for (const SourceLine& line : GameLines(raw)) {
+    if (keyFiles.count(line.file)) continue;
+    ADD_FAILURE() << line.file << ":" << line.number
+                  << " reaches the store past the typed keys: " << line.text;
+  }
+}
+
 }  // namespace
 }  // namespace qm

@@ -76,18 +76,18 @@ class BattleRun {
     const stages::WordRange range = stages::IsInfiniteDungeon(s.stage)
                                         ? stages::InfiniteDungeonWords(s.stage)
                                         : stages::StageWords(s.stage);
-    store.SetInt(keys::kSelectStageNum, s.stage);
-    store.SetInt(keys::kMinWordNum, s.minWord.value_or(range.min));
-    store.SetInt(keys::kMaxWordNum, s.maxWord.value_or(range.max));
-    store.SetInt(keys::kSelectHero, s.hero);
-    store.SetInt(keys::HeroKey(s.hero), s.level);
-    store.SetInt(keys::kMyRuby, s.rubies);
-    store.SetInt(keys::kUserAp, s.energy);
-    store.SetInt(keys::StageKey(s.stage), s.storedStars.value_or(0));
+    store.SetInt(keys::kSelectStageNum.Name(), s.stage);
+    store.SetInt(keys::kMinWordNum.Name(), s.minWord.value_or(range.min));
+    store.SetInt(keys::kMaxWordNum.Name(), s.maxWord.value_or(range.max));
+    store.SetInt(keys::kSelectHero.Name(), s.hero);
+    store.SetInt(keys::HeroKey(s.hero).Name(), s.level);
+    store.SetInt(keys::kMyRuby.Name(), s.rubies);
+    store.SetInt(keys::kUserAp.Name(), s.energy);
+    store.SetInt(keys::StageKey(s.stage).Name(), s.storedStars.value_or(0));
     if (stages::IsOrdinaryStage(s.stage + 1)) {
-      store.SetInt(keys::StageKey(s.stage + 1), s.nextStars.value_or(-1));
+      store.SetInt(keys::StageKey(s.stage + 1).Name(), s.nextStars.value_or(-1));
     }
-    store.SetFloat(keys::kBgmVolume, 0.15f);
+    store.SetFloat(keys::kBgmVolume.Name(), 0.15f);
     if (s.dungeonFlag.value_or(stages::IsInfiniteDungeon(s.stage))) {
       eng::SceneObject* holder = tree.Create("SystemStateMgr");
       holder->AddComponent<SystemStateMgr>()->_isInfiniteDungeon = true;
@@ -203,7 +203,7 @@ class BattleRun {
   // The study record key of the day the run is on.
   static std::string TodayKey() {
     const eng::LocalDateTime now = eng::Clock::Now();
-    return keys::DayKey(now.year, now.month, now.day);
+    return keys::DayKey(now.year, now.month, now.day).Name();
   }
   // How many times the scene has been loaded in this run.
   static int LoadsOf(const std::string& scene) {

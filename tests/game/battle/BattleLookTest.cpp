@@ -137,14 +137,14 @@ class BattleLookTest : public ::testing::Test {
     }
     // Stage 0 with its five words, Lancelot at level 1, as the lobby leaves the store.
     auto& store = engine.GetStore();
-    store.SetInt(keys::kSelectStageNum, 0);
-    store.SetInt(keys::kMinWordNum, 0);
-    store.SetInt(keys::kMaxWordNum, 4);
-    store.SetInt(keys::kSelectHero, 0);
-    store.SetInt(keys::HeroKey(0), 1);
-    store.SetInt(keys::StageKey(0), 0);
-    store.SetInt(keys::StageKey(1), -1);
-    store.SetInt(keys::kUserAp, 3);
+    store.SetInt(keys::kSelectStageNum.Name(), 0);
+    store.SetInt(keys::kMinWordNum.Name(), 0);
+    store.SetInt(keys::kMaxWordNum.Name(), 4);
+    store.SetInt(keys::kSelectHero.Name(), 0);
+    store.SetInt(keys::HeroKey(0).Name(), 1);
+    store.SetInt(keys::StageKey(0).Name(), 0);
+    store.SetInt(keys::StageKey(1).Name(), -1);
+    store.SetInt(keys::kUserAp.Name(), 3);
     engine.GetScenes().Load(kMainSceneName);
     engine.GetScenes().ApplyPending(engine.Tree());
   }

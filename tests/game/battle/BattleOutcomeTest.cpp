@@ -35,9 +35,9 @@ TEST_F(BattleTest, ThreeStarClearOfStageZeroWithCriticalHits) {
   EXPECT_EQ(Text("Label_QuestionResult"), "5\n5\n100%");
   EXPECT_EQ(Text("Label_LvUpInfo"), "Lv.1");
   // Daily goals: a stage won, a flawless clear, five critical hits.
-  EXPECT_EQ(Pref(keys::DailyAchieveKey(0)), 1);
-  EXPECT_EQ(Pref(keys::DailyAchieveKey(1)), 1);
-  EXPECT_EQ(Pref(keys::DailyAchieveKey(3)), 5);
+  EXPECT_EQ(Pref(keys::DailyAchieveKey(0).Name()), 1);
+  EXPECT_EQ(Pref(keys::DailyAchieveKey(1).Name()), 1);
+  EXPECT_EQ(Pref(keys::DailyAchieveKey(3).Name()), 5);
   // A won stage shows its win part with the stars and the next stage, and the music stops.
   EXPECT_TRUE(Active("Label_Win"));
   EXPECT_FALSE(Active("Result_Lose"));

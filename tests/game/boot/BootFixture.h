@@ -80,9 +80,9 @@ class BootTest : public ::testing::Test {
 
   // The state a finished earlier start leaves: installed, with a list and its version.
   void Installed(int version, const std::string& list = StoredList()) {
-    eng::Prefs::SetString(keys::kInstall, "1");
-    eng::Prefs::SetInt(keys::kWordDataVersion, version);
-    eng::Prefs::SetString(keys::kWordData, list);
+    keys::kInstall.Set("1");
+    keys::kWordDataVersion.Set(version);
+    keys::kWordData.Set(list);
   }
   // Replaces a text asset the scenes read ("text/Story.xml").
   void ShipText(const std::string& path, const std::string& text) {

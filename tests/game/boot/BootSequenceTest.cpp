@@ -46,10 +46,10 @@ TEST_P(FirstStartOffline, CreatesTheDataKeepsTheShippedListAndTellsTheStory) {
   EXPECT_FALSE(eng::Log::Contains("Need Update!!!!!!"));
 
   ASSERT_TRUE(RunUntilScene("Story", 1));
-  EXPECT_EQ(Prefs::GetString(keys::kInstall), "1");
-  EXPECT_TRUE(Prefs::HasKey(keys::kWordDataVersion));
-  EXPECT_EQ(Prefs::GetInt(keys::kWordDataVersion, -1), 0);
-  EXPECT_EQ(Prefs::GetString(keys::kWordData), ShippedList());
+  EXPECT_EQ(keys::kInstall.Get(), "1");
+  EXPECT_TRUE(keys::kWordDataVersion.Has());
+  EXPECT_EQ(Prefs::GetInt(keys::kWordDataVersion.Name(), -1), 0);
+  EXPECT_EQ(keys::kWordData.Get(), ShippedList());
 
   for (int line = 0; line < 10; ++line) {
     ASSERT_TRUE(RunUntilActive("Bn_Next", 3)) << "line " << line;
@@ -80,8 +80,8 @@ TEST_F(BootTest, TheSameWebVersionDownloadsNothingAndGoesToTheLobby) {
   ASSERT_TRUE(RunUntilScene("Intro", 3));
   EXPECT_TRUE(eng::Log::Contains("Last Version!!"));
   EXPECT_EQ(server.CountFor(kWordListPath), 0);
-  EXPECT_EQ(Prefs::GetInt(keys::kWordDataVersion), 5);
-  EXPECT_EQ(Prefs::GetString(keys::kWordData), StoredList());
+  EXPECT_EQ(keys::kWordDataVersion.Get(), 5);
+  EXPECT_EQ(keys::kWordData.Get(), StoredList());
   EXPECT_FALSE(eng::Log::Contains("Scene 'Story' loaded"));
 }
 
@@ -107,8 +107,8 @@ TEST_F(BootTest, AnotherWebVersionIsDownloadedStoredAndReadInTheSameRun) {
             (std::vector<std::string>{"", InstallMgr::kCheckingText, InstallMgr::kUpdatingText}));
   EXPECT_TRUE(eng::Log::Contains("Need Update!!!!!!"));
   EXPECT_TRUE(eng::Log::Contains("New data save complete."));
-  EXPECT_EQ(Prefs::GetInt(keys::kWordDataVersion), 3);
-  EXPECT_EQ(Prefs::GetString(keys::kWordData), WebList());
+  EXPECT_EQ(keys::kWordDataVersion.Get(), 3);
+  EXPECT_EQ(keys::kWordData.Get(), WebList());
   ASSERT_NE(WordDataLoad::_wordDataLoad, nullptr);
   EXPECT_EQ(WordDataLoad::_wordDataLoad->_wordDataDbKr[0], "web-kr-0");
 }
@@ -142,8 +142,8 @@ TEST_F(BootTest, RefusedVersionFilesKeepTheStoredList) {
     ASSERT_TRUE(RunUntilScene("Intro", 3));
     EXPECT_FALSE(eng::Log::Contains("Need Update!!!!!!"));
     EXPECT_FALSE(eng::Log::Contains("Last Version!!"));
-    EXPECT_EQ(Prefs::GetInt(keys::kWordDataVersion), 5);
-    EXPECT_EQ(Prefs::GetString(keys::kWordData), StoredList());
+    EXPECT_EQ(keys::kWordDataVersion.Get(), 5);
+    EXPECT_EQ(keys::kWordData.Get(), StoredList());
   }
   EXPECT_EQ(server.CountFor(kWordListPath), 0);
 }
@@ -189,15 +189,15 @@ TEST_F(BootTest, AFailedWordListDownloadChangesNothingAndIsRetried) {
     EXPECT_TRUE(eng::Log::Contains("Need Update!!!!!!"));
     EXPECT_TRUE(eng::Log::Contains(c.logged));
     EXPECT_FALSE(eng::Log::Contains("New data save complete."));
-    EXPECT_EQ(Prefs::GetInt(keys::kWordDataVersion), 5);
-    EXPECT_EQ(Prefs::GetString(keys::kWordData), StoredList());
+    EXPECT_EQ(keys::kWordDataVersion.Get(), 5);
+    EXPECT_EQ(keys::kWordData.Get(), StoredList());
   }
 
   server.Serve(kWordListPath, Reply::File(WebList()));
   Open(kBootSceneName);
   ASSERT_TRUE(RunUntilScene("Intro", 3));
-  EXPECT_EQ(Prefs::GetInt(keys::kWordDataVersion), 3);
-  EXPECT_EQ(Prefs::GetString(keys::kWordData), WebList());
+  EXPECT_EQ(keys::kWordDataVersion.Get(), 3);
+  EXPECT_EQ(keys::kWordData.Get(), WebList());
 }
 
 TEST_F(BootTest, TheHandOverHappensOnce) {

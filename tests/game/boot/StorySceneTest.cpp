@@ -65,7 +65,7 @@ TEST_F(StoryScene, TenLinesInOrderEachUntilTheButtonIsPressed) {
 }
 
 TEST_F(StoryScene, TheMusicIsClipOneAtTheStorysOwnVolume) {
-  eng::Prefs::SetFloat(keys::kBgmVolume, 1.0f);
+  keys::kBgmVolume.Set(1.0f);
   Open(kStorySceneName);
   Frame();
   eng::SceneObject* bgm = tree.Find("BGM");

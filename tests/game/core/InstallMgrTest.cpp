@@ -58,7 +58,7 @@ TEST_F(FirstRunTest, CreatesTheStartingPlayerState) {
   EXPECT_EQ(label->Text(), "It's creating new data.");
   for (int n = 0; n < 500; ++n) {
     const bool open = n == 0 || n == 13 || n == 28 || n == 82;
-    EXPECT_EQ(Prefs::GetInt(keys::StageKey(n), 99), open ? 0 : -1) << "stage " << n;
+    EXPECT_EQ(Prefs::GetInt(keys::StageKey(n).Name(), 99), open ? 0 : -1) << "stage " << n;
   }
   EXPECT_FALSE(Prefs::HasKey("Stage_500"));
   for (const char* key : {"Stage_100000", "Stage_100001", "Stage_100002", "Stage_100003"}) {
@@ -66,7 +66,7 @@ TEST_F(FirstRunTest, CreatesTheStartingPlayerState) {
     EXPECT_EQ(Prefs::GetInt(std::string(key) + "_Score", 99), 0) << key;
   }
   EXPECT_EQ(Prefs::GetInt("Hero_0"), 1);
-  for (int h = 1; h < 9; ++h) EXPECT_EQ(Prefs::GetInt(keys::HeroKey(h), 99), 0) << "hero " << h;
+  for (int h = 1; h < 9; ++h) EXPECT_EQ(Prefs::GetInt(keys::HeroKey(h).Name(), 99), 0) << "hero " << h;
   const std::map<std::string, int> ints{
       {"WordDataVersion", 0},  {"SelectHero", 0},       {"SelectStageNum", 0},
       {"StageGroupLock_0", 0}, {"StageGroupLock_1", 0}, {"StageGroupLock_2", 0},
@@ -88,7 +88,7 @@ TEST_F(FirstRunTest, CreatesTheStartingPlayerState) {
   // The daily gift is due at the first lobby visit, and no stage has been chosen yet.
   EXPECT_FALSE(Prefs::HasKey("RecDateDailyGold"));
   EXPECT_FALSE(Prefs::HasKey("MinWordNum"));
-  EXPECT_EQ(keys::ReadInt(keys::kMinWordNum), 0);
+  EXPECT_EQ(keys::kMinWordNum.Read(), 0);
 }
 
 TEST_F(FirstRunTest, WritesExactlyTheFirstRunKeysOfTheTable) {

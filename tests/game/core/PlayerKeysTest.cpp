@@ -15,17 +15,17 @@ using namespace eng;
 
 TEST(PlayerKeysTest, PatternsSpellNumbersInPlainDecimal) {
   const std::pair<std::string, std::string> cases[] = {
-      {keys::StageKey(7), "Stage_7"},
-      {keys::StageKey(136), "Stage_136"},
-      {keys::InfiniteDungeonKey(2), "Stage_100002"},
-      {keys::InfiniteDungeonScoreKey(3), "Stage_100003_Score"},
-      {keys::HeroKey(8), "Hero_8"},
-      {keys::StageGroupLockKey(1), "StageGroupLock_1"},
-      {keys::DailyAchieveKey(4), "DailyAchieve4"},
-      {keys::PostKey(17), "Post_17"},
-      {keys::GetClearRewardKey(2), "GetClearReward_2"},
-      {keys::DayKey(2016, 3, 17), "2016_3_17"},
-      {keys::DayKey(2024, 12, 1), "2024_12_1"},
+      {keys::StageKey(7).Name(), "Stage_7"},
+      {keys::StageKey(136).Name(), "Stage_136"},
+      {keys::InfiniteDungeonKey(2).Name(), "Stage_100002"},
+      {keys::InfiniteDungeonScoreKey(3).Name(), "Stage_100003_Score"},
+      {keys::HeroKey(8).Name(), "Hero_8"},
+      {keys::StageGroupLockKey(1).Name(), "StageGroupLock_1"},
+      {keys::DailyAchieveKey(4).Name(), "DailyAchieve4"},
+      {keys::PostKey(17).Name(), "Post_17"},
+      {keys::GetClearRewardKey(2).Name(), "GetClearReward_2"},
+      {keys::DayKey(2016, 3, 17).Name(), "2016_3_17"},
+      {keys::DayKey(2024, 12, 1).Name(), "2024_12_1"},
   };
   for (const auto& [made, expected] : cases) EXPECT_EQ(made, expected);
 }
@@ -69,26 +69,37 @@ TEST(PlayerKeysTest, BackedUpKeysComeInBackupDocumentOrder) {
 class WhenAbsentTest : public test::CoreTest {};
 
 TEST_F(WhenAbsentTest, MissingKeysReadTheirDocumentedDefaults) {
-  EXPECT_EQ(keys::ReadFloat(keys::kSoundVolume), 1.0f);
-  EXPECT_EQ(keys::ReadFloat(keys::kBgmVolume), 0.15f);
-  EXPECT_EQ(keys::ReadString(keys::kNotification), "True");
-  EXPECT_EQ(keys::ReadInt(keys::kRomanization), 1);
-  EXPECT_EQ(keys::ReadInt(keys::kCalendarInstall), 1);
-  EXPECT_EQ(keys::ReadInt(keys::GetClearRewardKey(0)), 0);
-  EXPECT_EQ(keys::ReadInt(keys::kRateIt), 0);
-  EXPECT_EQ(keys::ReadInt(keys::kMinWordNum), 0);
-  EXPECT_EQ(keys::ReadInt(keys::kMiniGame1), 0);
-  EXPECT_EQ(keys::ReadString(keys::kRecDateDailyGold), "");
-  EXPECT_EQ(keys::ReadString(keys::kCurrentLanguage), "");
-  EXPECT_EQ(keys::ReadInt(keys::DayKey(2016, 3, 17)), 0);
+  EXPECT_EQ(keys::kSoundVolume.Read(), 1.0f);
+  EXPECT_EQ(keys::kBgmVolume.Read(), 0.15f);
+  EXPECT_EQ(keys::kNotification.Read(), "True");
+  EXPECT_EQ(keys::kRomanization.Read(), 1);
+  EXPECT_EQ(keys::kCalendarInstall.Read(), 1);
+  EXPECT_EQ(keys::GetClearRewardKey(0).Read(), 0);
+  EXPECT_EQ(keys::kRateIt.Read(), 0);
+  EXPECT_EQ(keys::kMinWordNum.Read(), 0);
+  EXPECT_EQ(keys::kMiniGame_1.Read(), 0);
+  EXPECT_EQ(keys::kRecDateDailyGold.Read(), "");
+  EXPECT_EQ(keys::kCurrentLanguage.Read(), "");
+  EXPECT_EQ(keys::DayKey(2016, 3, 17).Read(), 0);
   EXPECT_EQ(engine.GetStore().Size(), 0u) << "reading writes nothing";
+  // A plain read gives what the store gives for a missing key, whatever its owner will write.
+  EXPECT_EQ(keys::kSoundVolume.Get(), 0.0f);
+  EXPECT_EQ(keys::kRomanization.Get(), 0);
+  EXPECT_EQ(keys::kNotification.Get(), "");
 
-  Prefs::SetFloat(keys::kBgmVolume, 0.5f);
-  Prefs::SetInt(keys::kRomanization, 0);
-  Prefs::SetString(keys::kNotification, "False");
-  EXPECT_EQ(keys::ReadFloat(keys::kBgmVolume), 0.5f);
-  EXPECT_EQ(keys::ReadInt(keys::kRomanization), 0);
-  EXPECT_EQ(keys::ReadString(keys::kNotification), "False");
+  // An owner's set-up writes the when-absent value once and never over a stored one.
+  keys::kCalendarInstall.CreateIfAbsent();
+  EXPECT_EQ(keys::kCalendarInstall.Get(), 1);
+  keys::kRateIt.Set(1);
+  keys::kRateIt.CreateIfAbsent();
+  EXPECT_EQ(keys::kRateIt.Get(), 1);
+
+  keys::kBgmVolume.Set(0.5f);
+  keys::kRomanization.Set(0);
+  keys::kNotification.Set("False");
+  EXPECT_EQ(keys::kBgmVolume.Read(), 0.5f);
+  EXPECT_EQ(keys::kRomanization.Read(), 0);
+  EXPECT_EQ(keys::kNotification.Read(), "False");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class WordDataLoadTest : public test::CoreTest {
 TEST_F(WordDataLoadTest, ReadsIdsUpToTheLastWordAndIgnoresTheRest) {
   std::vector<int> ids = IdsUpTo(685);
   ids.push_back(900);
-  Prefs::SetString(keys::kWordData, WordList(ids, "stored"));
+  keys::kWordData.Set(WordList(ids, "stored"));
 
   WordDataLoad* words = Create(684);
   ASSERT_EQ(WordDataLoad::_wordDataLoad, words);
@@ -54,7 +54,7 @@ TEST_F(WordDataLoadTest, ReadsIdsUpToTheLastWordAndIgnoresTheRest) {
 TEST_F(WordDataLoadTest, MissingWordStaysAGap) {
   std::vector<int> ids = IdsUpTo(20);
   std::erase(ids, 10);
-  Prefs::SetString(keys::kWordData, WordList(ids, "stored"));
+  keys::kWordData.Set(WordList(ids, "stored"));
   WordDataLoad* words = Create(20);
   EXPECT_FALSE(words->_wordDataDbJp.count(10));
   EXPECT_FALSE(words->_wordDataDbKr.count(10));
@@ -80,7 +80,7 @@ TEST_F(WordDataLoadTest, ReadsWhatThePathLookupOfEachIdFinds) {
       "  <WORD_1 English='' Japanese=''/>\n"
       "</rows>";
   const int lastId = 7;
-  Prefs::SetString(keys::kWordData, document);
+  keys::kWordData.Set(document);
   WordDataLoad* words = Create(lastId);
   ASSERT_FALSE(Log::Contains("cannot be read")) << "the document itself is acceptable";
 
@@ -99,7 +99,7 @@ TEST_F(WordDataLoadTest, ReadsWhatThePathLookupOfEachIdFinds) {
 }
 
 TEST_F(WordDataLoadTest, LaterCopyIsDestroyedAndTheFirstStaysInUse) {
-  Prefs::SetString(keys::kWordData, WordList(IdsUpTo(684), "first"));
+  keys::kWordData.Set(WordList(IdsUpTo(684), "first"));
   for (const char* scene : {"Intro", "Main"}) {
     engine.GetScenes().Register(scene, [](SceneTree& t) {
       t.Create("WordDataLoad")->AddComponent<WordDataLoad>()->_lastTextIdNum = 684;
@@ -111,7 +111,7 @@ TEST_F(WordDataLoadTest, LaterCopyIsDestroyedAndTheFirstStaysInUse) {
   ASSERT_NE(first, nullptr);
   first->InputWordMinInStage(0, 0);
 
-  Prefs::SetString(keys::kWordData, WordList(IdsUpTo(684), "second"));
+  keys::kWordData.Set(WordList(IdsUpTo(684), "second"));
   engine.GetScenes().Load("Main");
   Frames(2);
   EXPECT_EQ(WordDataLoad::_wordDataLoad, first);
@@ -122,7 +122,7 @@ TEST_F(WordDataLoadTest, LaterCopyIsDestroyedAndTheFirstStaysInUse) {
 }
 
 TEST_F(WordDataLoadTest, StageRangesKeepTheFirstRegistrationUntilTheEndFlag) {
-  Prefs::SetString(keys::kWordData, WordList({0}, "stored"));
+  keys::kWordData.Set(WordList({0}, "stored"));
   WordDataLoad* words = Create(0);
   words->InputWordMinInStage(3, 15);
   words->InputWordMaxInStage(3, 19);
@@ -163,7 +163,7 @@ TEST_F(WordDataLoadTest, UnreadableStoredListFallsBackToTheShippedOne) {
       setup.resources = engine.GetResources();
       return setup;
     }()};
-    if (c.stored) Prefs::SetString(keys::kWordData, *c.stored);
+    if (c.stored) keys::kWordData.Set(*c.stored);
     Log::SetCapture(true);
     run.Tree().BeginBuild();
     auto* words = run.Tree().Create("WordDataLoad")->AddComponent<WordDataLoad>();
@@ -177,9 +177,9 @@ TEST_F(WordDataLoadTest, UnreadableStoredListFallsBackToTheShippedOne) {
     EXPECT_EQ(words->_wordDataDbKr, studied) << c.name;
     EXPECT_TRUE(Log::Contains(c.reason)) << c.name;
     EXPECT_TRUE(Log::Contains("the list shipped with the game is read for this run")) << c.name;
-    EXPECT_EQ(Prefs::HasKey(keys::kWordData), c.stored.has_value()) << c.name;
+    EXPECT_EQ(keys::kWordData.Has(), c.stored.has_value()) << c.name;
     if (c.stored) {
-      EXPECT_EQ(Prefs::GetString(keys::kWordData), *c.stored) << c.name;
+      EXPECT_EQ(keys::kWordData.Get(), *c.stored) << c.name;
     }
   }
 }
@@ -191,7 +191,7 @@ TEST_F(WordDataLoadTest, NoUsableListLeavesTheDatabaseEmpty) {
   } cases[] = {{"shipped list missing", std::nullopt}, {"shipped list broken", "<rows>"}};
   for (const auto& c : cases) {
     if (c.shipped) ShipWordList(*c.shipped);
-    Prefs::SetString(keys::kWordData, "not xml");
+    keys::kWordData.Set("not xml");
     Log::SetCapture(true);
     WordDataLoad* words = Create(684);
     EXPECT_TRUE(words->_wordDataDbJp.empty()) << c.name;
@@ -205,7 +205,7 @@ TEST_F(WordDataLoadTest, NoUsableListLeavesTheDatabaseEmpty) {
 }
 
 TEST_F(WordDataLoadTest, WordDataReadFillsOnlyTheMapOfItsLanguage) {
-  Prefs::SetString(keys::kWordData, WordList({0, 1}, "stored"));
+  keys::kWordData.Set(WordList({0, 1}, "stored"));
   WordDataLoad* words = Create(1);
   words->_wordDataDbJp.clear();
   words->_wordDataDbKr.clear();
