@@ -14,6 +14,7 @@
 #include "game/battle/Timer_SendMessage.h"
 #include "game/battle/UiGauge.h"
 #include "game/core/PlayerKeys.h"
+#include "game/core/Wallet.h"
 #include "game/core/DailyAchieveMgr.h"
 #include "game/util/ObjectLink.h"
 
@@ -204,7 +205,7 @@ Task SystemMgr::BattleResult() {
       Replay(_fxGameOver);
       if (SceneObject* rubies = Engine::Current().Tree().Find("Label_RubyCount")) {
         if (auto* l = rubies->GetComponent<Label>()) {
-          l->SetText(std::to_string(keys::kMyRuby.Get()));
+          l->SetText(std::to_string(Wallet::Stored(Currency::Ruby)));
         }
       }
       co_await Wait(2.0);
@@ -282,13 +283,12 @@ bool SystemMgr::GameOverChoiceAllowed() {
 
 void SystemMgr::SpendRubyAndRebirth() {
   if (!GameOverChoiceAllowed()) return;
-  const int rubies = keys::kMyRuby.Get();
-  if (rubies < 1) {
+  if (Wallet::Stored(Currency::Ruby) < 1) {
     StartCoroutine(ShowWarningMessage("You don't have enough ruby."));
     return;  // refused: the panel stays usable
   }
   _gameOverChoiceTaken = true;
-  keys::kMyRuby.Set(rubies - 1);
+  Wallet::SpendStored(Currency::Ruby, 1);
   if (SceneObject* panel = _panelGamePreResult.Get()) SpringPosition::Begin(panel, {-1500, 0, 0});
   StartCoroutine(RebirthHeroGameOver());
 }

@@ -13,7 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/SpringPosition.h"
 #include "game/battle/SystemMgr.h"
-#include "game/core/Amounts.h"
+#include "game/core/Wallet.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/StageNumbering.h"
 #include "game/core/WordDataLoad.h"
@@ -69,7 +69,7 @@ void SystemMgr::ShowResult(bool won) {
       SubmitGold(_stageRewardGold);
       SetText(_labelRewardGold, FormatGrouped(_stageRewardGold));
       if (_newThreeStar) {
-        keys::kMyRuby.Set(keys::kMyRuby.Get() + 1);
+        Wallet::AddToStored(Currency::Ruby, 1);
         if (auto* ruby = _labelRewardRuby.Get()) {
           ruby->SetText("1");
           ruby->Object()->SetActive(true);
@@ -97,9 +97,8 @@ void SystemMgr::ShowResult(bool won) {
   }
 }
 
-// Adds gold to the store, never past the largest amount it can hold.
 void SystemMgr::SubmitGold(int gold) {
-  keys::kMyGold.Set(SaturatingAdd(keys::kMyGold.Get(), gold));
+  Wallet::AddToStored(Currency::Gold, gold);
 }
 
 Task SystemMgr::ShowStarEvent() {
@@ -175,20 +174,19 @@ bool SystemMgr::BeginDeparture() {
 
 void SystemMgr::GoRetryScene() {
   if (_departed) return;
-  const int energy = keys::kUserAp.Get();
-  if (energy <= 0) {
+  if (Wallet::Stored(Currency::Energy) <= 0) {
     StartCoroutine(ShowWarningMessage("You don't have enough energy"));
     return;  // refused: every departure stays usable
   }
   BeginDeparture();
-  keys::kUserAp.Set(energy - 1);
+  Wallet::SpendStored(Currency::Energy, 1);
   CheckShowInterstitialAd();
   EnableLoader("PreLoading_Main");
 }
 
 Task SystemMgr::GoNextScene() {
   if (_departed) co_return;
-  if (keys::kUserAp.Get() <= 0) {
+  if (Wallet::Stored(Currency::Energy) <= 0) {
     StartCoroutine(ShowWarningMessage("You don't have enough energy"));
     co_return;
   }
@@ -228,12 +226,11 @@ Task SystemMgr::GoNextScene() {
 
 Task SystemMgr::StartNextScene() {
   if (!_nextStagePrepared || !BeginDeparture()) co_return;
-  const int energy = keys::kUserAp.Get();
   keys::kSelectStageNum.Set(_nextStageNum);
   keys::kMinWordNum.Set(_nextStageRange.min);
   keys::kMaxWordNum.Set(_nextStageRange.max);
   co_await Wait(0.2);
-  keys::kUserAp.Set(energy - 1);
+  Wallet::SpendStored(Currency::Energy, 1);
   CheckShowInterstitialAd();
   EnableLoader("PreLoading_Main");
 }

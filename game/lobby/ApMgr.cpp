@@ -18,6 +18,7 @@
 #include "game/core/Amounts.h"
 #include "game/core/ClockTimeText.h"
 #include "game/core/PlayerKeys.h"
+#include "game/core/Wallet.h"
 #include "game/util/SceneLookup.h"
 
 namespace qm {
@@ -47,8 +48,7 @@ void ApMgr::OnDestroy() {
 
 void ApMgr::Start() {
   _userApMax = keys::kUserApMax.Get();
-  keys::kUserAp.Set(kLobbyStartAp);
-  _userAp = kLobbyStartAp;
+  Wallet::Set(Currency::Energy, _userAp, kLobbyStartAp);
   ApLabelUpdate();
   CountSystemTimeDelay();
   _isGameStart = true;
@@ -62,15 +62,12 @@ void ApMgr::OnApplicationFocus(bool /*focused*/) {
 
 bool ApMgr::ApCheckAndApCount() {
   _userApMax = keys::kUserApMax.Get();
-  _userAp = keys::kUserAp.Get();
-  if (_userAp <= 0) return false;
-  keys::kUserAp.Set(_userAp - 1);
-  return true;
+  _userAp = Wallet::Stored(Currency::Energy);
+  return Wallet::SpendStored(Currency::Energy, 1);
 }
 
 void ApMgr::SubmitAp(int _value) {
-  _userAp = SaturatingAdd(_userAp, _value);
-  keys::kUserAp.Set(_userAp);
+  Wallet::Add(Currency::Energy, _userAp, _value);
   CountSystemTimeDelay();
 }
 
@@ -90,16 +87,14 @@ void ApMgr::CountSystemTimeDelay() {
 
 void ApMgr::Refill(double elapsedSeconds) {
   if (_delayTime >= static_cast<float>(_userApMax) * 10) {
-    _userAp = _userApMax;
-    keys::kUserAp.Set(_userAp);
+    Wallet::Set(Currency::Energy, _userAp, _userApMax);
     _chargeTime = 0;
     _isApCharge = false;
     return;
   }
   const float total = StoredChargeTime() + static_cast<float>(elapsedSeconds);
   const long long gained = static_cast<long long>(std::trunc(total / 60 * 0.1f));
-  _userAp = std::min(_userApMax, SaturatingAdd(_userAp, gained));
-  keys::kUserAp.Set(_userAp);
+  Wallet::Set(Currency::Energy, _userAp, std::min(_userApMax, SaturatingAdd(_userAp, gained)));
   _chargeTime = std::fmod(total, kSecondsPerPoint);
   _isApCharge = true;
 }
@@ -125,7 +120,7 @@ std::string ApMgr::CountdownText(float remainingSeconds) {
 
 void ApMgr::ApLabelUpdate() {
   _userApMax = keys::kUserApMax.Get();
-  _userAp = keys::kUserAp.Get();
+  _userAp = Wallet::Stored(Currency::Energy);
   if (auto* label = _apCount.Get()) label->SetText(fmt::format("{}/{}", _userAp, _userApMax));
 }
 

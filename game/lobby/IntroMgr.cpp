@@ -14,7 +14,7 @@
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
 #include "game/core/HeroStateMgr.h"
-#include "game/core/Amounts.h"
+#include "game/core/Wallet.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/PreLoading.h"
 #include "game/core/WordDataLoad.h"
@@ -110,8 +110,8 @@ std::string IntroMgr::CurrencyText(int value) {
 }
 
 void IntroMgr::UpdateMyAsset() {
-  _myGold = keys::kMyGold.Get();
-  _myRuby = keys::kMyRuby.Get();
+  _myGold = Wallet::Stored(Currency::Gold);
+  _myRuby = Wallet::Stored(Currency::Ruby);
   RefreshCurrencyLabels();
 }
 
@@ -121,29 +121,21 @@ void IntroMgr::RefreshCurrencyLabels() {
 }
 
 void IntroMgr::SubmitGold(int _value) {
-  _myGold = SaturatingAdd(_myGold, _value);
-  keys::kMyGold.Set(_myGold);
+  Wallet::Add(Currency::Gold, _myGold, _value);
   RefreshCurrencyLabels();
 }
 
 void IntroMgr::SpendGold(int _value) {
-  if (_myGold < _value) return;
-  _myGold = SaturatingAdd(_myGold, -static_cast<long long>(_value));
-  keys::kMyGold.Set(_myGold);
-  RefreshCurrencyLabels();
+  if (Wallet::Spend(Currency::Gold, _myGold, _value)) RefreshCurrencyLabels();
 }
 
 void IntroMgr::SubmitEventRuby(int _value) {
-  _myRuby = SaturatingAdd(_myRuby, _value);
-  keys::kMyRuby.Set(_myRuby);
+  Wallet::Add(Currency::Ruby, _myRuby, _value);
   RefreshCurrencyLabels();
 }
 
 void IntroMgr::SpendRuby(int _value) {
-  if (_myRuby < _value) return;
-  _myRuby = SaturatingAdd(_myRuby, -static_cast<long long>(_value));
-  keys::kMyRuby.Set(_myRuby);
-  RefreshCurrencyLabels();
+  if (Wallet::Spend(Currency::Ruby, _myRuby, _value)) RefreshCurrencyLabels();
 }
 
 // --- message boxes ---
@@ -305,8 +297,8 @@ void IntroMgr::CheatGold(int _value) {
   };
   constexpr Span kSpans[] = {{0, 18, 19}, {19, 37, 38}, {38, 56, 57}, {57, 75, -1}};
   if (_value == 0) {
-    keys::kMyGold.Set(100000);
-    keys::kMyRuby.Set(1500);
+    Wallet::SetStored(Currency::Gold, 100000);
+    Wallet::SetStored(Currency::Ruby, 1500);
   } else if (_value >= 1 && _value <= 4) {
     const Span& span = kSpans[_value - 1];
     for (int n = span.first; n <= span.last; ++n) keys::StageKey(n).Set(1);

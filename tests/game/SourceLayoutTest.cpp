@@ -88,5 +88,18 @@ TEST(SourceLayoutTest, TheGameReachesTheStoreOnlyThroughItsTypedKeys) {
   }
 }
 
+// Gold, rubies and energy change in one place, so every change is bounded and stored alike.
+TEST(SourceLayoutTest, CurrenciesChangeOnlyThroughTheWallet) {
+  // The key list declares them; the first-run creation writes their starting amounts.
+  const std::set<std::string> owners{"game/core/PlayerKeys.h", "game/core/Wallet.cpp",
+                                     "game/core/InstallMgr.cpp"};
+  const std::regex currency(R"(\bkeys::k(MyGold|MyRuby|UserAp)\b)");
+  for (const SourceLine& line : GameLines(currency)) {
+    if (owners.count(line.file)) continue;
+    ADD_FAILURE() << line.file << ":" << line.number << " changes a currency past the wallet: "
+                  << line.text;
+  }
+}
+
 }  // namespace
 }  // namespace qm
