@@ -1,9 +1,9 @@
 #pragma once
 // The controller of the lobby scene "Intro": the lobby's copies of the two currencies (gold
 // and rubies) with their labels and the operations through which lobby controllers add or
-// spend them (each a wallet change of the copy, then a label refresh), the three message boxes, the
-// display of the selected hero, entering the chosen stage, the lobby music and effect
-// sounds, and quitting. When first active it also has the stage map built.
+// spend them (each a wallet change of the copy, then a label refresh), the three message
+// boxes, the display of the selected hero, entering the chosen stage, the lobby music and
+// effect sounds, and quitting. When first active it also has the stage map built.
 #include <string>
 
 #include "engine/core/Behaviour.h"
