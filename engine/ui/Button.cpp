@@ -71,7 +71,14 @@ void Button::Run(const std::vector<Action>& actions) {
       Log::Warn("Button action '{}' not sent: its target is gone", action.message);
       continue;
     }
-    target->SendMessage(action.message, action.arg);
+    if (!action.call) {
+      target->SendMessage(action.message, action.arg);
+    } else if (!target->ActiveInHierarchy()) {
+      Log::Error("Button action on '{}' not run: it is inactive", target->Name());
+    } else if (!action.call(*target)) {
+      Log::Error("Button action on '{}' not run: the behaviour it was bound to is gone",
+                 target->Name());
+    }
   }
 }
 

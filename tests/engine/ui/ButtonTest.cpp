@@ -31,6 +31,20 @@ class Listener : public Behaviour {
   void Close() { _log->push_back(Object()->Name() + ".Close"); }
 };
 
+// A behaviour whose methods buttons are bound to directly.
+class Tally : public Behaviour {
+ public:
+  int _count = 0;
+  std::string _last;
+  void Add() { ++_count; }
+  void AddN(int n) { _count += n; }
+  void Name(const std::string& name) { _last = name; }
+  Task AddLater() {
+    co_await Wait(0.5);
+    ++_count;
+  }
+};
+
 class Buttons : public ::testing::Test {
  protected:
   std::vector<std::string> log;
@@ -116,6 +130,31 @@ TEST_F(Buttons, AnObjectWithoutAButtonStillHearsTheClick) {
   plain->AddComponent<Listener>(&log);
   EXPECT_TRUE(Button::DeliverClick(plain));
   EXPECT_EQ(log, (std::vector<std::string>{"Plain.OnClick"}));
+}
+
+TEST_F(Buttons, ABoundMethodRunsOnItsBehaviourAndFollowsCopies) {
+  SceneObject* entry = tree.Create("Entry");
+  auto* tally = entry->CreateChild("Icon")->AddComponent<Tally>();
+  entry->AddComponent<Button>()
+      ->OnClick(tally, &Tally::Add)
+      .OnClick(tally, &Tally::AddN, 10)
+      .OnClick(tally, &Tally::Name, "bound")
+      .OnClick(tally, &Tally::AddLater);
+  Button::DeliverClick(entry);
+  EXPECT_EQ(tally->_count, 11);
+  EXPECT_EQ(tally->_last, "bound");
+  for (int i = 0; i < 30; ++i) engine.Frame(0.02);
+  EXPECT_EQ(tally->_count, 12) << "a method returning a task runs as a timed sequence";
+
+  SceneObject* copy = tree.Instantiate(*entry, nullptr);
+  Button::DeliverClick(copy);
+  EXPECT_EQ(copy->FindChild("Icon")->GetComponent<Tally>()->_count, 23);
+  EXPECT_EQ(tally->_count, 12) << "the copy's action reaches the copy's behaviour";
+
+  tally->Object()->SetActive(false);
+  Button::DeliverClick(entry);
+  EXPECT_EQ(tally->_count, 12);
+  EXPECT_TRUE(Log::Contains("not run: it is inactive"));
 }
 
 }  // namespace
