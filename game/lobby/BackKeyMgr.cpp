@@ -1,5 +1,8 @@
 #include "game/lobby/BackKeyMgr.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -15,36 +18,56 @@ BackKeyMgr* BackKeyMgr::_backKeyMgr = nullptr;
 
 namespace {
 
-SceneObject* Control(const std::string& name) {
-  SceneObject* o = Engine::Current().Tree().Find(name);
-  if (!o) Log::Warn("Back key: no active control '{}' to close with", name);
-  return o;
+using State = BackKeyMgr::GameState;
+
+struct StateRow {
+  State state;
+  const char* handler;
+  BackKeyMgr::StateHandler method;
+};
+
+// The states the panels report, each by its own handler.
+constexpr StateRow kStates[] = {
+    {State::Main, "GameStateChangeMain", &BackKeyMgr::GameStateChangeMain},
+    {State::Hero, "GameStateChangeHero", &BackKeyMgr::GameStateChangeHero},
+    {State::Achieve, "GameStateChangeAchieve", &BackKeyMgr::GameStateChangeAchieve},
+    {State::Option, "GameStateChangeOption", &BackKeyMgr::GameStateChangeOption},
+    {State::Shop, "GameStateChangeShop", &BackKeyMgr::GameStateChangeShop},
+    {State::DungeonA, "GameStateChangeDungeonA", &BackKeyMgr::GameStateChangeDungeonA},
+    {State::DungeonB, "GameStateChangeDungeonB", &BackKeyMgr::GameStateChangeDungeonB},
+    {State::DungeonC, "GameStateChangeDungeonC", &BackKeyMgr::GameStateChangeDungeonC},
+    {State::DungeonD, "GameStateChangeDungeonD", &BackKeyMgr::GameStateChangeDungeonD},
+    {State::DungeonE, "GameStateChangeDungeonE", &BackKeyMgr::GameStateChangeDungeonE},
+    {State::PreLesson, "GameStateChangePreLesson", &BackKeyMgr::GameStateChangePreLesson},
+    {State::MiniGame, "GameStateChangeMiniGame", &BackKeyMgr::GameStateChangeMiniGame},
+    {State::MiniGamePlay, "GameStateChangeMiniGamePlay", &BackKeyMgr::GameStateChangeMiniGamePlay},
+    {State::DailyRecord, "GameStateChangeDailyRecord", &BackKeyMgr::GameStateChangeDailyRecord},
+    {State::MiniGame0, "GameStateChangeMiniGame0", &BackKeyMgr::GameStateChangeMiniGame0},
+    {State::MiniGame1, "GameStateChangeMiniGame1", &BackKeyMgr::GameStateChangeMiniGame1},
+};
+
+const StateRow* RowOf(State state) {
+  for (const StateRow& row : kStates) {
+    if (row.state == state) return &row;
+  }
+  return nullptr;
 }
+
+// The lobby's four popups, in the order the key closes them.
+constexpr bool BackKeyMgr::*kPopupOrder[] = {&BackKeyMgr::_isGetHero, &BackKeyMgr::_isPost,
+                                             &BackKeyMgr::_isStageInfo, &BackKeyMgr::_isHeroInfo};
 
 }  // namespace
 
 BackKeyMgr::BackKeyMgr() {
-  Handle("GameStateChangeMain", &BackKeyMgr::GameStateChangeMain);
-  Handle("GameStateChangeHero", &BackKeyMgr::GameStateChangeHero);
-  Handle("GameStateChangeAchieve", &BackKeyMgr::GameStateChangeAchieve);
-  Handle("GameStateChangeOption", &BackKeyMgr::GameStateChangeOption);
-  Handle("GameStateChangeShop", &BackKeyMgr::GameStateChangeShop);
-  Handle("GameStateChangeDungeonA", &BackKeyMgr::GameStateChangeDungeonA);
-  Handle("GameStateChangeDungeonB", &BackKeyMgr::GameStateChangeDungeonB);
-  Handle("GameStateChangeDungeonC", &BackKeyMgr::GameStateChangeDungeonC);
-  Handle("GameStateChangeDungeonD", &BackKeyMgr::GameStateChangeDungeonD);
-  Handle("GameStateChangeDungeonE", &BackKeyMgr::GameStateChangeDungeonE);
-  Handle("GameStateChangePreLesson", &BackKeyMgr::GameStateChangePreLesson);
-  Handle("GameStateChangeMiniGame", &BackKeyMgr::GameStateChangeMiniGame);
-  Handle("GameStateChangeMiniGamePlay", &BackKeyMgr::GameStateChangeMiniGamePlay);
-  Handle("GameStateChangeDailyRecord", &BackKeyMgr::GameStateChangeDailyRecord);
-  Handle("GameStateChangeMiniGame0", &BackKeyMgr::GameStateChangeMiniGame0);
-  Handle("GameStateChangeMiniGame1", &BackKeyMgr::GameStateChangeMiniGame1);
+  for (const StateRow& row : kStates) Handle(row.handler, row.method);
   Handle("GameStateChangeStageInfoOff", &BackKeyMgr::GameStateChangeStageInfoOff);
   Handle("GameStateChangeHeroInfoOff", &BackKeyMgr::GameStateChangeHeroInfoOff);
   Handle("GameStateChangeGetHeroOff", &BackKeyMgr::GameStateChangeGetHeroOff);
   Handle("GameStateChangePostOff", &BackKeyMgr::GameStateChangePostOff);
   Handle("GameStateChangePostOn", &BackKeyMgr::GameStateChangePostOn);
+  Handle("PopupOn", &BackKeyMgr::PopupOn);
+  Handle("PopupOff", &BackKeyMgr::PopupOff);
 }
 
 void BackKeyMgr::Awake() {
@@ -61,10 +84,70 @@ void BackKeyMgr::Start() {
 
 void BackKeyMgr::ClearFlags() {
   _isStageInfo = _isPost = _isHeroInfo = _isGetHero = false;
+  for (Popup& popup : _popups) popup.open = false;
 }
 
 void BackKeyMgr::Update() {
   if (Input::GetKeyUp(Key::Escape)) GameStateChange();
+}
+
+// --- declarations ---
+
+void BackKeyMgr::DeclarePanel(GameState state, std::string control, Closing closing) {
+  _panels.push_back({state, {std::move(control), closing}});
+}
+
+void BackKeyMgr::DeclarePopup(bool BackKeyMgr::*flag, std::string control, Closing closing) {
+  const auto fixed = std::find(std::begin(kPopupOrder), std::end(kPopupOrder), flag);
+  if (fixed == std::end(kPopupOrder)) {
+    Log::Error("Back key: '{}' declares a flag that is not a popup's", control);
+    return;
+  }
+  Popup popup;
+  popup.flag = flag;
+  popup.rank = static_cast<int>(fixed - std::begin(kPopupOrder));
+  popup.closer = {std::move(control), closing};
+  AddPopup(std::move(popup));
+}
+
+void BackKeyMgr::DeclarePopup(std::string name, std::string control, Closing closing) {
+  Popup popup;
+  popup.name = std::move(name);
+  popup.rank = static_cast<int>(std::size(kPopupOrder) + _popups.size());
+  popup.closer = {std::move(control), closing};
+  AddPopup(std::move(popup));
+}
+
+void BackKeyMgr::AddPopup(Popup popup) {
+  const auto at = std::find_if(_popups.begin(), _popups.end(),
+                               [&](const Popup& p) { return p.rank > popup.rank; });
+  _popups.insert(at, std::move(popup));
+}
+
+BackKeyMgr::Popup* BackKeyMgr::NamedPopup(const std::string& name) {
+  for (Popup& popup : _popups) {
+    if (!popup.flag && popup.name == name) return &popup;
+  }
+  Log::Warn("Back key: no popup '{}' was declared", name);
+  return nullptr;
+}
+
+void BackKeyMgr::PopupOn(std::string name) {
+  if (Popup* popup = NamedPopup(name)) popup->open = true;
+}
+
+void BackKeyMgr::PopupOff(std::string name) {
+  if (Popup* popup = NamedPopup(name)) popup->open = false;
+}
+
+std::string BackKeyMgr::StateHandlerName(GameState state) {
+  const StateRow* row = RowOf(state);
+  return row ? row->handler : "";
+}
+
+BackKeyMgr::StateHandler BackKeyMgr::StateHandlerOf(GameState state) {
+  const StateRow* row = RowOf(state);
+  return row ? row->method : nullptr;
 }
 
 // --- state handlers ---
@@ -137,21 +220,14 @@ void BackKeyMgr::GameStateChangePostOn() {
 // --- the back key ---
 
 void BackKeyMgr::GameStateChange() {
-  if (_isGetHero) {
-    _isGetHero = false;
-    Click("Bn_Close_GetHero");
-  } else if (_isPost) {
-    _isPost = false;
-    Click("Bn_Close_Post");
-  } else if (_isStageInfo) {
-    _isStageInfo = false;
-    Click("Bn_Close_StageInfo");
-  } else if (_isHeroInfo) {
-    _isHeroInfo = false;
-    Click("Bn_Close_PopupHeroBuy");
-  } else {
-    ClosePanel();
+  for (Popup& popup : _popups) {
+    bool& open = OpenFlagOf(popup);
+    if (!open) continue;
+    open = false;
+    Close(popup.closer);
+    return;
   }
+  ClosePanel();
 }
 
 void BackKeyMgr::ClosePanel() {
@@ -160,50 +236,30 @@ void BackKeyMgr::ClosePanel() {
       _gameState = GameState::Quit;
       SpringPosition::Begin(Engine::Current().Tree().FindAny("Panel_Pause"), {0, 0, 0});
       return;
-    case GameState::Hero:
-      return Click("Bn_Close_HeroList");
-    case GameState::Achieve:
-      return Click("Bn_Close_Achieve");
-    case GameState::Option:
-      return Click("Bn_Close_Option");
-    case GameState::Shop:
-      return Click("Bn_Close_Shop");
-    case GameState::DungeonA:
-      return Click("Bn_Close_DungeonA");
-    case GameState::DungeonB:
-      return Click("Bn_Close_DungeonB");
-    case GameState::DungeonC:
-      return Click("Bn_Close_DungeonC");
-    case GameState::DungeonD:
-      return Click("Bn_Close_DungeonD");
-    case GameState::DungeonE:
-      return Click("Bn_Close_DungeonE");
-    case GameState::Quit:
-      return Click("Bn_Close_Pause");
-    case GameState::PreLesson:
-      return Click("Bn_Close_PreLesson");
-    case GameState::MiniGame:
-      return Click("Bn_CloseMiniGame");
     case GameState::MiniGamePlay:
       return;  // a mini-game in play ignores the key
-    case GameState::DailyRecord:
-      return InvokeClick("Bn_CloseCalender");
-    case GameState::MiniGame0:
-      return Click("Bn_CloseMiniGame0");
-    case GameState::MiniGame1:
-      return InvokeClick("Bn_CloseMiniGame1");
+    default:
+      break;
   }
+  for (const Panel& panel : _panels) {
+    if (panel.state == _gameState) return Close(panel.closer);
+  }
+  Log::Warn("Back key: no panel declared for the lobby state {}", static_cast<int>(_gameState));
 }
 
-void BackKeyMgr::Click(const std::string& name) {
-  if (SceneObject* control = Control(name)) control->SendMessage("OnClick");
-}
-
-void BackKeyMgr::InvokeClick(const std::string& name) {
-  SceneObject* control = Control(name);
-  auto* button = control ? control->GetComponent<Button>() : nullptr;
+void BackKeyMgr::Close(const Closer& closer) {
+  SceneObject* control = Engine::Current().Tree().Find(closer.control);
+  if (!control) {
+    Log::Warn("Back key: no active control '{}' to close with", closer.control);
+    return;
+  }
+  if (closer.closing == Closing::Click) {
+    control->SendMessage("OnClick");
+    return;
+  }
+  auto* button = control->GetComponent<Button>();
   if (!button) {
-    if (control) Log::Warn("Back key: '{}' has no button to invoke", name);
+    Log::Warn("Back key: '{}' has no button to invoke", closer.control);
     return;
   }
   button->Click();

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/SpringPosition.h"
+#include "game/lobby/BackKeyMgr.h"
 #include "game/scenes/LobbyStyle.h"
 #include "game/scenes/SceneKit.h"
 #include "game/util/BN_SpringPosition.h"
@@ -27,11 +28,36 @@ void Tells(SceneObject* button, SceneObject* target, const std::string& message)
   Clicks(button).OnClick(target, message);
 }
 
-SceneObject* CloseButton(SceneObject* parent, const std::string& name, Vec3 at, SceneObject* panel,
-                         Vec3 parked, SceneObject* backKey, const std::string& backKeyMessage) {
+void Opens(SceneObject* opener, SceneObject* panel, BackKeyMgr& keys, LobbyState state) {
+  Slides(opener, panel, {0, 0, 0});
+  Clicks(opener).OnClick(&keys, BackKeyMgr::StateHandlerOf(state));
+}
+
+namespace {
+
+SceneObject* RoundClose(SceneObject* parent, const std::string& name, Vec3 at, SceneObject* panel,
+                        Vec3 parked) {
   SceneObject* close = ButtonImage(parent, name, "Bn_Close", at, 84, 84);
   Slides(close, panel, parked);
-  Tells(close, backKey, backKeyMessage);
+  return close;
+}
+
+}  // namespace
+
+SceneObject* CloseButton(SceneObject* parent, const std::string& name, Vec3 at, SceneObject* panel,
+                         Vec3 parked, BackKeyMgr& keys, LobbyState state) {
+  SceneObject* close = RoundClose(parent, name, at, panel, parked);
+  Clicks(close).OnClick(&keys, &BackKeyMgr::GameStateChangeMain);
+  keys.DeclarePanel(state, name);
+  return close;
+}
+
+SceneObject* CloseButton(SceneObject* parent, const std::string& name, Vec3 at, SceneObject* panel,
+                         Vec3 parked, BackKeyMgr& keys, bool BackKeyMgr::*flag,
+                         BackKeyMgr::StateHandler off) {
+  SceneObject* close = RoundClose(parent, name, at, panel, parked);
+  Clicks(close).OnClick(&keys, off);
+  keys.DeclarePopup(flag, name);
   return close;
 }
 

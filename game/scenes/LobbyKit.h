@@ -4,12 +4,27 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "game/lobby/BackKeyMgr.h"
 
 namespace eng {
 class SceneObject;
 }
 
+namespace qm {
+class IntroMgr;
+class StageInfoMgr;
+}  // namespace qm
+
 namespace qm::lobbyscene {
+
+// The lobby's controllers, made first, for the builders to wire their controls to.
+struct LobbyControllers {
+  IntroMgr* intro;
+  StageInfoMgr* stageMap;
+  BackKeyMgr* backKey;
+};
+
+using LobbyState = BackKeyMgr::GameState;
 
 // A full-screen panel parked at `parked` with a disabled spring mover; `sprite` and `tint`
 // draw its backdrop.
@@ -19,11 +34,18 @@ eng::SceneObject* PanelRoot(eng::SceneObject* screen, const std::string& name,
 void Slides(eng::SceneObject* button, eng::SceneObject* panel, eng::Vec3 to);
 // A click on `button` also sends `message` to `target`.
 void Tells(eng::SceneObject* button, eng::SceneObject* target, const std::string& message);
-// The round close control "name" at `at` under parent: glides `panel` back to `parked` and
-// tells the back-key manager `backKeyMessage`.
+// A click on `opener` glides `panel` in and puts the lobby into `state`.
+void Opens(eng::SceneObject* opener, eng::SceneObject* panel, BackKeyMgr& keys, LobbyState state);
+// The round close control "name" at `at` under parent of the panel that the lobby `state`
+// stands for: glides `panel` back to `parked`, returns the lobby to Main, and is what the
+// back key closes the panel with.
 eng::SceneObject* CloseButton(eng::SceneObject* parent, const std::string& name, eng::Vec3 at,
-                              eng::SceneObject* panel, eng::Vec3 parked, eng::SceneObject* backKey,
-                              const std::string& backKeyMessage);
+                              eng::SceneObject* panel, eng::Vec3 parked, BackKeyMgr& keys,
+                              LobbyState state);
+// The same for a popup that `flag` stands for; the control clears it through `off`.
+eng::SceneObject* CloseButton(eng::SceneObject* parent, const std::string& name, eng::Vec3 at,
+                              eng::SceneObject* panel, eng::Vec3 parked, BackKeyMgr& keys,
+                              bool BackKeyMgr::*flag, BackKeyMgr::StateHandler off);
 // A page's title bar across the top of the screen, opaque so the list scrolls under it.
 eng::SceneObject* PageHeader(eng::SceneObject* panel, const std::string& suffix,
                              const std::string& title);

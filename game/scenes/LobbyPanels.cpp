@@ -6,6 +6,7 @@
 #include "game/core/PreLessonMgr.h"
 #include "game/core/RomanizationMgr.h"
 #include "game/core/SoundMgr.h"
+#include "game/lobby/IntroMgr.h"
 #include "game/lobby/ListScroll.h"
 #include "game/scenes/LobbyKit.h"
 #include "game/scenes/LobbyStagePages.h"
@@ -56,8 +57,8 @@ SceneObject* BuildOptionPanel(SceneObject* screen, const LobbyControllers& c) {
   SceneObject* panel = PanelRoot(screen, "Panel_Option", "Lobby_Dim", kDim, kParkedRight);
   SceneObject* plate = Image(panel, "Plate_Option", "Lobby_OptionPlate", {0, 40}, 600, 640);
   Text(plate, "Label_OptionTitle", "Options", {0, 250}, 440, 70, Strong(46));
-  CloseButton(plate, "Bn_Close_Option", {255, 265}, panel, kParkedRight, c.backKey,
-              "GameStateChangeMain");
+  CloseButton(plate, "Bn_Close_Option", {255, 265}, panel, kParkedRight, *c.backKey,
+              LobbyState::Option);
   SceneObject* sound = Node(panel, "SoundMgr");
   sound->AddComponent<SoundMgr>();
   SceneObject* romanization = Node(panel, "RomanizationMgr");
@@ -84,8 +85,8 @@ SceneObject* BuildPreLessonPanel(SceneObject* screen, const LobbyControllers& c,
   Text(heading, "Label_VowelTitle", "Vowels", {}, 560, 60, Title(36));
   SceneObject* cell = BuildLetterCell(panel);
   SceneObject* header = PageHeader(panel, "PreLesson", "Consonants and vowels");
-  CloseButton(header, "Bn_Close_PreLesson", {300, 0}, panel, kParkedRight, c.backKey,
-              "GameStateChangeMain");
+  CloseButton(header, "Bn_Close_PreLesson", {300, 0}, panel, kParkedRight, *c.backKey,
+              LobbyState::PreLesson);
   ScrollArrows(PageFooter(panel, "PreLesson"), "PreLesson", chart);
   SceneObject* controller = Node(panel, "PreLessonMgr");
   auto* lesson = controller->AddComponent<PreLessonMgr>();
@@ -102,10 +103,11 @@ void BuildPausePanel(SceneObject* screen, const LobbyControllers& c) {
   SceneObject* stay = CaptionButton(plate, "Bn_Close_Pause", "Bn_Wide", "Keep playing", {0, 10},
                                     440, 100, Strong(34), kGreen);
   Slides(stay, panel, kParkedRight);
-  Tells(stay, c.backKey, "GameStateChangeMain");
+  Clicks(stay).OnClick(c.backKey, &BackKeyMgr::GameStateChangeMain);
+  c.backKey->DeclarePanel(LobbyState::Quit, "Bn_Close_Pause");
   SceneObject* quit =
       CaptionButton(plate, "Bn_Quit", "Bn_Wide", "Quit", {0, -120}, 440, 100, Strong(34), kRuby);
-  Tells(quit, c.intro, "GameQuit");
+  Clicks(quit).OnClick(c.intro, &IntroMgr::GameQuit);
 }
 
 void BuildMessageBoxes(SceneObject* screen) {

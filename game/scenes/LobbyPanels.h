@@ -2,13 +2,13 @@
 // The lobby's other panels: the options panel with its three switches, the alphabet
 // pre-lesson, the back key's pause panel and the three message boxes. Each waits off screen
 // and glides in when opened (the message boxes jump).
+#include "game/scenes/LobbyKit.h"
+
 namespace eng {
 class SceneObject;
 }
 
 namespace qm::lobbyscene {
-
-struct LobbyControllers;
 
 // "Panel_Option" with "SoundMgr" and "RomanizationMgr".
 eng::SceneObject* BuildOptionPanel(eng::SceneObject* screen, const LobbyControllers& c);

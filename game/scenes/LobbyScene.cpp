@@ -42,13 +42,11 @@ LobbyControllers BuildControllers(SceneTree& tree) {
   auto* posts = tree.Create("LoadDataFromWeb")->AddComponent<LoadDataFromWeb>();
   posts->path = Config::Get("web.post_url");  // the mailbox's post file
   tree.Create("ApMgr")->AddComponent<ApMgr>();
-  SceneObject* backKey = tree.Create("BackKeyMgr");
-  backKey->AddComponent<BackKeyMgr>();
-  SceneObject* stageMap = tree.Create("StageInfoMgr");
-  stageMap->AddComponent<StageInfoMgr>();
-  SceneObject* intro = tree.Create("IntroMgr");
-  intro->AddComponent<IntroMgr>();
-  intro->AddComponent<AudioSource>()->_playOnAwake = false;  // the effect sounds
+  auto* backKey = tree.Create("BackKeyMgr")->AddComponent<BackKeyMgr>();
+  auto* stageMap = tree.Create("StageInfoMgr")->AddComponent<StageInfoMgr>();
+  SceneObject* introObj = tree.Create("IntroMgr");
+  auto* intro = introObj->AddComponent<IntroMgr>();
+  introObj->AddComponent<AudioSource>()->_playOnAwake = false;  // the effect sounds
   return {intro, stageMap, backKey};
 }
 
@@ -113,7 +111,7 @@ void BuildHeroDisplay(SceneObject* screen) {
 
 // --- the openers of the pages and the pre-lesson ---
 
-void BuildGroupOpener(SceneObject* menu, int g, SceneObject* page, SceneObject* backKey) {
+void BuildGroupOpener(SceneObject* menu, int g, SceneObject* page, BackKeyMgr& keys) {
   const std::string letter(1, "ABCD"[g]);
   const Vec3 at{g % 2 == 0 ? -165.f : 165.f, g < 2 ? -10.f : -180.f};
   SceneObject* bn = ButtonImage(menu, "Bn_Open_Dungeon" + letter, "Lobby_DungeonButton", at, 310,
@@ -122,18 +120,16 @@ void BuildGroupOpener(SceneObject* menu, int g, SceneObject* page, SceneObject* 
        Title(40));
   Text(bn, "LabelStageClearRate" + letter, "0%", {0, -36}, 200, 44, Title(32, kGold));
   if (g > 0) Image(bn, "Icon_LockStage" + letter, "Icon_Lock", {118, 42}, 56, 56);
-  Slides(bn, page, {0, 0, 0});
-  Tells(bn, backKey, "GameStateChangeDungeon" + letter);
+  Opens(bn, page, keys, PageState(g));
 }
 
-void BuildInfiniteOpener(SceneObject* menu, SceneObject* page, SceneObject* backKey) {
+void BuildInfiniteOpener(SceneObject* menu, SceneObject* page, BackKeyMgr& keys) {
   SceneObject* bn =
       ButtonImage(menu, "Bn_Open_DungeonE", "Lobby_WideButton", {0, -330}, 640, 100, kGroupTint[4]);
   Image(bn, "Icon_Open_DungeonE", "Icon_InfiniteDungeonSmall", {-260, 0}, 84, 84);
   Text(bn, "Label_Open_DungeonE", "Infinite dungeon", {0, 0}, 420, 60, Title(40));
   Image(bn, "Icon_LockStageE", "Icon_Lock", {268, 0}, 56, 56);
-  Slides(bn, page, {0, 0, 0});
-  Tells(bn, backKey, "GameStateChangeDungeonE");
+  Opens(bn, page, keys, PageState(stages::kGroupCount));
 }
 
 // Returns the arrow that points at the pre-lesson's opener until it has been opened once.
@@ -150,10 +146,9 @@ SceneObject* BuildPreLessonOpener(SceneObject* menu) {
   return arrow;
 }
 
-void WirePreLessonOpener(SceneObject* menu, SceneObject* panel, SceneObject* backKey) {
+void WirePreLessonOpener(SceneObject* menu, SceneObject* panel, BackKeyMgr& keys) {
   SceneObject* open = menu->FindChild("Bn_Open_PreLesson");
-  Slides(open, panel, {0, 0, 0});
-  Tells(open, backKey, "GameStateChangePreLesson");
+  Opens(open, panel, keys, LobbyState::PreLesson);
   Tells(open, panel->FindChild("PreLessonMgr"), "IShowPreLesson");
 }
 
@@ -174,13 +169,12 @@ void BuildLobbyScene(SceneTree& tree) {
   SceneObject* popup = BuildStagePopup(screen, c);
   const std::array<SceneObject*, 5> pages = BuildStagePages(screen, c, popup);
   popup->SetAsLastSibling();  // drawn over the pages it opens from
-  for (int g = 0; g < 4; ++g) BuildGroupOpener(menu, g, pages[g], c.backKey);
-  BuildInfiniteOpener(menu, pages[4], c.backKey);
+  for (int g = 0; g < stages::kGroupCount; ++g) BuildGroupOpener(menu, g, pages[g], *c.backKey);
+  BuildInfiniteOpener(menu, pages[stages::kGroupCount], *c.backKey);
 
-  Slides(openOptions, BuildOptionPanel(screen, c), {0, 0, 0});
-  Tells(openOptions, c.backKey, "GameStateChangeOption");
+  Opens(openOptions, BuildOptionPanel(screen, c), *c.backKey, LobbyState::Option);
   SceneObject* lesson = BuildPreLessonPanel(screen, c, arrow);
-  WirePreLessonOpener(menu, lesson, c.backKey);
+  WirePreLessonOpener(menu, lesson, *c.backKey);
   BuildPausePanel(screen, c);
   BuildMessageBoxes(screen);
 }

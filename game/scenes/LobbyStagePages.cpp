@@ -6,6 +6,7 @@
 #include "game/core/StageNumbering.h"
 #include "game/lobby/BN_InfiniteDungeonInfo.h"
 #include "game/lobby/BN_StageInfo.h"
+#include "game/lobby/IntroMgr.h"
 #include "game/lobby/ListScroll.h"
 #include "game/lobby/PopupInfo_Stage.h"
 #include "game/lobby/StageInfoMgr.h"
@@ -30,6 +31,16 @@ constexpr float kStageButtonWidth = 124, kStageButtonHeight = 136;
 std::string Letter(int group) {
   return std::string(1, kGroupLetter[group]);
 }
+
+}  // namespace
+
+LobbyState PageState(int group) {
+  constexpr LobbyState kPages[] = {LobbyState::DungeonA, LobbyState::DungeonB, LobbyState::DungeonC,
+                                   LobbyState::DungeonD, LobbyState::DungeonE};
+  return kPages[group];
+}
+
+namespace {
 
 // --- one ordinary stage's button, copied by the stage map ---
 
@@ -76,10 +87,10 @@ SceneObject* BuildGroupPage(SceneObject* screen, int group, const LobbyControlle
       PanelRoot(screen, "Panel_Dungeon" + letter, "Lobby_PageBackdrop", {}, kParkedRight);
   SceneObject* list = Node(page, "StagePage" + letter, kListAt);
   SceneObject* templ = BuildStageTemplate(page, group, popup);
-  if (group > 0) BuildLockCover(page, group, c.stageMap);
+  if (group > 0) BuildLockCover(page, group, c.stageMap->Object());
   SceneObject* header = PageHeader(page, "Dungeon" + letter, "Level " + std::to_string(group + 1));
-  CloseButton(header, "Bn_Close_Dungeon" + letter, {300, 0}, page, kParkedRight, c.backKey,
-              "GameStateChangeMain");
+  CloseButton(header, "Bn_Close_Dungeon" + letter, {300, 0}, page, kParkedRight, *c.backKey,
+              PageState(group));
   SceneObject* footer = PageFooter(page, "Dungeon" + letter);
   const int stages =
       (stages::kGroupEndWord[group] - stages::kGroupFirstWord[group]) / stages::kWordsPerStage;
@@ -130,8 +141,8 @@ SceneObject* BuildInfinitePage(SceneObject* screen, const LobbyControllers& c, S
     map._infiniteDunBn[k] = BuildInfiniteButton(page, k, popup);
   }
   SceneObject* header = PageHeader(page, "DungeonE", "Infinite dungeon");
-  CloseButton(header, "Bn_Close_DungeonE", {300, 0}, page, kParkedRight, c.backKey,
-              "GameStateChangeMain");
+  CloseButton(header, "Bn_Close_DungeonE", {300, 0}, page, kParkedRight, *c.backKey,
+              PageState(stages::kGroupCount));
   PageFooter(page, "DungeonE");
   return page;
 }
@@ -153,8 +164,8 @@ SceneObject* BuildStagePopup(SceneObject* screen, const LobbyControllers& c) {
   panel->AddComponent<PopupInfo_Stage>();
   SceneObject* plate = Image(panel, "Plate_StageInfo", "Lobby_PopupPlate", {0, 20}, 640, 1000);
   Text(plate, "Label_StageInfoTitle", "Words of this stage", {0, 430}, 520, 60, Strong(40));
-  CloseButton(plate, "Bn_Close_StageInfo", {275, 445}, panel, kParkedLeft, c.backKey,
-              "GameStateChangeStageInfoOff");
+  CloseButton(plate, "Bn_Close_StageInfo", {275, 445}, panel, kParkedLeft, *c.backKey,
+              &BackKeyMgr::_isStageInfo, &BackKeyMgr::GameStateChangeStageInfoOff);
   WordList(plate, {.pos = {-20, 90},
                    .width = 440,
                    .entryX = 245,
@@ -163,7 +174,7 @@ SceneObject* BuildStagePopup(SceneObject* screen, const LobbyControllers& c) {
   BuildInfiniteRules(plate);
   SceneObject* start = CaptionButton(plate, "Bn_StartStage", "Bn_Wide", "Start", {0, -340}, 440,
                                      100, Strong(40), kGreen);
-  Tells(start, c.intro, "GoNextScene");
+  Clicks(start).OnClick(c.intro, &IntroMgr::GoNextScene);
   Image(plate, "Icon_StartStageEnergy", "Icon_Energy", {-30, -425}, 44, 44);
   Text(plate, "Label_StartStageCost", "-1", {30, -425}, 80, 40, Strong(28, kMutedInk));
   return panel;
@@ -171,7 +182,7 @@ SceneObject* BuildStagePopup(SceneObject* screen, const LobbyControllers& c) {
 
 std::array<SceneObject*, 5> BuildStagePages(SceneObject* screen, const LobbyControllers& c,
                                             SceneObject* popup) {
-  auto& map = *c.stageMap->GetComponent<StageInfoMgr>();
+  StageInfoMgr& map = *c.stageMap;
   std::array<SceneObject*, 5> pages{};
   for (int g = 0; g < stages::kGroupCount; ++g) pages[g] = BuildGroupPage(screen, g, c, popup, map);
   pages[4] = BuildInfinitePage(screen, c, popup, map);

@@ -4,18 +4,16 @@
 // wait off screen on the right and glide in when their opener is clicked.
 #include <array>
 
+#include "game/scenes/LobbyKit.h"
+
 namespace eng {
 class SceneObject;
 }
 
 namespace qm::lobbyscene {
 
-struct LobbyControllers {
-  eng::SceneObject* intro;
-  eng::SceneObject* stageMap;
-  eng::SceneObject* backKey;
-};
-
+// The lobby state of stage page `group` (0..3 for A..D, 4 for the infinite dungeons).
+LobbyState PageState(int group);
 // "Panel_StageInfo", parked on the left, with its controller `PopupInfo_Stage`.
 eng::SceneObject* BuildStagePopup(eng::SceneObject* screen, const LobbyControllers& c);
 // "Panel_DungeonA" .. "Panel_DungeonE"; wires the stage map's pages, templates and

@@ -1,6 +1,7 @@
 // The back key in the real lobby: every row of its priority table, the pause panel, and the
-// panels of this lobby closed by key as by touch. Close controls of panels that later lobby
-// parts bring are stood in for by recording controls made in the test.
+// panels of this lobby closed by key as by touch. Panels that later lobby parts bring are
+// stood in for by recording close controls made and declared in the test, as their builders
+// will declare theirs.
 #include <string>
 #include <vector>
 
@@ -35,12 +36,22 @@ class BackKeyMgrTest : public LobbyTest {
   // A close control of a panel this lobby does not have yet. One that the key closes by
   // invoking its button gets a button whose action notes the invocation, so the two ways of
   // clicking can be told apart.
-  void StandIn(const std::string& name) {
+  SceneObject* StandIn(const std::string& name, BackKeyMgr::Closing closing) {
     SceneObject* control = tree.Create(name);
     control->AddComponent<ClickLog>(&clicked);
-    if (name == "Bn_CloseCalender" || name == "Bn_CloseMiniGame1") {
+    if (closing == BackKeyMgr::Closing::Invoke) {
       control->AddComponent<Button>()->OnClick(control, "Invoked");
     }
+    return control;
+  }
+  void StandInPanel(State state, const std::string& name,
+                    BackKeyMgr::Closing closing = BackKeyMgr::Closing::Click) {
+    StandIn(name, closing);
+    Keys().DeclarePanel(state, name, closing);
+  }
+  void StandInPopup(bool BackKeyMgr::*flag, const std::string& name) {
+    StandIn(name, BackKeyMgr::Closing::Click);
+    Keys().DeclarePopup(flag, name);
   }
   void Back() {
     engine.GetInput().QueueKeyPress(Key::Escape);
@@ -51,26 +62,28 @@ class BackKeyMgrTest : public LobbyTest {
 };
 
 TEST_F(BackKeyMgrTest, EachPanelStateClicksItsCloseControl) {
+  constexpr auto kInvoke = BackKeyMgr::Closing::Invoke;
   struct Case {
     const char* handler;
     State state;
     const char* control;  // null: the key does nothing
     const char* expected;
+    BackKeyMgr::Closing closing = BackKeyMgr::Closing::Click;
   } cases[] = {
       {"GameStateChangeHero", State::Hero, "Bn_Close_HeroList", "Bn_Close_HeroList"},
       {"GameStateChangeAchieve", State::Achieve, "Bn_Close_Achieve", "Bn_Close_Achieve"},
       {"GameStateChangeShop", State::Shop, "Bn_Close_Shop", "Bn_Close_Shop"},
       {"GameStateChangeMiniGame", State::MiniGame, "Bn_CloseMiniGame", "Bn_CloseMiniGame"},
       {"GameStateChangeDailyRecord", State::DailyRecord, "Bn_CloseCalender",
-       "Bn_CloseCalender:invoked"},
+       "Bn_CloseCalender:invoked", kInvoke},
       {"GameStateChangeMiniGame0", State::MiniGame0, "Bn_CloseMiniGame0", "Bn_CloseMiniGame0"},
       {"GameStateChangeMiniGame1", State::MiniGame1, "Bn_CloseMiniGame1",
-       "Bn_CloseMiniGame1:invoked"},
+       "Bn_CloseMiniGame1:invoked", kInvoke},
       {"GameStateChangeMiniGamePlay", State::MiniGamePlay, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     clicked.clear();
-    if (c.control) StandIn(c.control);
+    if (c.control) StandInPanel(c.state, c.control, c.closing);
     Keys().Object()->SendMessage(c.handler);
     EXPECT_EQ(Keys()._gameState, c.state) << c.handler;
     Back();
@@ -83,10 +96,11 @@ TEST_F(BackKeyMgrTest, EachPanelStateClicksItsCloseControl) {
 }
 
 TEST_F(BackKeyMgrTest, PopupsCloseBeforePanelsInTheirOrder) {
-  for (const char* name :
-       {"Bn_Close_GetHero", "Bn_Close_Post", "Bn_Close_PopupHeroBuy", "Bn_Close_HeroList"}) {
-    StandIn(name);
-  }
+  // Declared in another order than the one they close in.
+  StandInPopup(&BackKeyMgr::_isHeroInfo, "Bn_Close_PopupHeroBuy");
+  StandInPopup(&BackKeyMgr::_isPost, "Bn_Close_Post");
+  StandInPopup(&BackKeyMgr::_isGetHero, "Bn_Close_GetHero");
+  StandInPanel(State::Hero, "Bn_Close_HeroList");
   Keys().Object()->SendMessage("GameStateChangeHero");
   Keys().Object()->SendMessage("GameStateChangePostOn");
   Keys()._isHeroInfo = true;
@@ -96,6 +110,27 @@ TEST_F(BackKeyMgrTest, PopupsCloseBeforePanelsInTheirOrder) {
                                        "Bn_Close_HeroList"};
   EXPECT_EQ(clicked, order);
   EXPECT_FALSE(Keys()._isGetHero || Keys()._isPost || Keys()._isHeroInfo || Keys()._isStageInfo);
+}
+
+// A popup of our own, beyond the lobby's four, is opened and closed by name; it closes after
+// them and before the open panel.
+TEST_F(BackKeyMgrTest, APopupOfOurOwnClosesAfterTheLobbysOwn) {
+  StandIn("Bn_Close_Letter", BackKeyMgr::Closing::Click);
+  Keys().DeclarePopup("Letter", "Bn_Close_Letter");
+  StandInPopup(&BackKeyMgr::_isPost, "Bn_Close_Post");
+  StandInPanel(State::Hero, "Bn_Close_HeroList");
+  Keys().Object()->SendMessage("GameStateChangeHero");
+  Keys().Object()->SendMessage("PopupOn", std::string("Letter"));
+  Keys()._isPost = true;
+  for (int i = 0; i < 3; ++i) Back();
+  EXPECT_EQ(clicked,
+            (std::vector<std::string>{"Bn_Close_Post", "Bn_Close_Letter", "Bn_Close_HeroList"}));
+
+  clicked.clear();
+  Keys().PopupOn("Letter");
+  Keys().PopupOff("Letter");  // closed by its own control
+  Back();
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Bn_Close_HeroList"}));
 }
 
 TEST_F(BackKeyMgrTest, FlagHandlersClearAndSetTheirFlags) {
