@@ -287,7 +287,7 @@ void SystemMgr::BgmCall() {
   auto* player = bgm->AddComponent<AudioSource>();
   player->_loop = true;
   player->_volume = keys::kBgmVolume.Get();
-  player->SetClip(SoundClip(10));
+  player->SetClip(SoundClip(Sfx::BattleMusic));
   bgm->SetActive(true);  // switching the object on starts the player
 }
 

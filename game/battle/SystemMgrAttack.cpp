@@ -17,6 +17,7 @@
 #include "game/core/Wallet.h"
 #include "game/core/DailyAchieveMgr.h"
 #include "game/util/ObjectLink.h"
+#include "game/util/SoundDataAssetLink.h"
 
 namespace qm {
 using namespace eng;
@@ -103,7 +104,7 @@ Task SystemMgr::AttackAction(bool heroAttacks) {
     Play(_monsterBoxAni, "HeroAni_Hit");
     co_await Wait(0.2);
     Play(_heroAni, "Attack");
-    EffectSoundPlay(9);
+    EffectSoundPlay(Sfx::Hit);
     co_await Wait(0.3);
     if (_isInfiniteDungeon) {
       ShowNumber(_fxDamageCountR, d);
@@ -142,7 +143,7 @@ Task SystemMgr::AttackAction(bool heroAttacks) {
   Play(_heroBoxAni, "HeroAni_Hit");
   co_await Wait(0.2);
   Play(_monsterAni, "Attack");
-  EffectSoundPlay(9);
+  EffectSoundPlay(Sfx::Hit);
   co_await Wait(0.3);
   ShowNumber(_fxDamageCountL, d);
   if (_hpHero > 0) {
@@ -161,7 +162,7 @@ Task SystemMgr::HeroFalls(bool infinite) {
     co_await Wait(1.0);
     _abilityOfRebirth -= 1;
     Replay(_fxRebirth);
-    if (!infinite) EffectSoundPlay(7);
+    if (!infinite) EffectSoundPlay(Sfx::LevelUp);
     _hpHero = _hpHeroMax / 2;
     ShowAbilityInfo();
   } else {
@@ -316,7 +317,7 @@ Task SystemMgr::RebirthHeroGameOver() {
   Show(_fxGameOver, false);
   co_await Wait(0.2);
   Replay(_fxRebirth);
-  EffectSoundPlay(7);
+  EffectSoundPlay(Sfx::LevelUp);
   _hpHero = _hpHeroMax / 2;
   HpGaugeUpdate();
   _gameState = GameState::Battle;

@@ -21,6 +21,7 @@
 #include "game/core/AdMobManager.h"
 #include "game/util/ObjectLink.h"
 #include "game/util/SceneLookup.h"
+#include "game/util/SoundDataAssetLink.h"
 
 namespace qm {
 using namespace eng;
@@ -59,13 +60,13 @@ void SystemMgr::ShowResult(bool won) {
     SetNamedText("Label_QuestionResultInfinity", ShortestFloat(_myScore));
     Hide("BnGroup_Win");
     Hide("Result_Lose");
-    EffectSoundPlay(4);
+    EffectSoundPlay(Sfx::Won);
     Hide("BGM");
   } else {
     if (won) {
       if (SceneObject* fx = _fxWin.Get()) fx->SetActive(true);
       Hide("BGM");
-      EffectSoundPlay(4);
+      EffectSoundPlay(Sfx::Won);
       SubmitGold(_stageRewardGold);
       SetText(_labelRewardGold, FormatGrouped(_stageRewardGold));
       if (_newThreeStar) {
@@ -81,7 +82,7 @@ void SystemMgr::ShowResult(bool won) {
       if (_maxWordNum == _lastWordNum) Hide("Bn_GoNext");
       StartCoroutine(ShowStarEvent());
     } else {
-      EffectSoundPlay(5);
+      EffectSoundPlay(Sfx::Lost);
       Hide("BGM");
       SetText(_labelLvUpInfo, level);
       Hide("Result_Win");
@@ -147,7 +148,7 @@ Task SystemMgr::SeeAdsAndDoubleGold() {
     l->SetText(l->Text() + " (+" + FormatGrouped(_stageRewardGold) + ")");
   }
   Hide("Bn_SeeAdsGoldDouble");
-  EffectSoundPlay(6);
+  EffectSoundPlay(Sfx::Reward);
 }
 
 void SystemMgr::CheckShowInterstitialAd() {

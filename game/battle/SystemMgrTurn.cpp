@@ -13,6 +13,7 @@
 #include "game/core/WordText.h"
 #include "game/util/BN_SendMessageWithInt.h"
 #include "game/util/ObjectLink.h"
+#include "game/util/SoundDataAssetLink.h"
 
 namespace qm {
 using namespace eng;
@@ -130,13 +131,13 @@ void SystemMgr::GetAnswer(int wordId) {
 void SystemMgr::CorrectJudgment() {
   if (auto* l = _labelJudgment.Get()) l->SetText("[00ff00]Correct");
   _myScore += 1.0f;
-  EffectSoundPlay(2);
+  EffectSoundPlay(Sfx::Correct);
   StartCoroutine(AttackAction(true));
 }
 
 void SystemMgr::InCorrectJudgment() {
   if (auto* l = _labelJudgment.Get()) l->SetText("[ff0000]Wrong");
-  EffectSoundPlay(3);
+  EffectSoundPlay(Sfx::Wrong);
   StartCoroutine(AttackAction(false));
 }
 
@@ -150,7 +151,7 @@ void SystemMgr::TimeOver() {
   if (auto* l = _labelJudgment.Get()) l->SetText("[ff0000]Time Over");
   _doneAnswer = true;
   _isWait = false;
-  EffectSoundPlay(3);
+  EffectSoundPlay(Sfx::Wrong);
   StartCoroutine(AttackAction(false));
 }
 

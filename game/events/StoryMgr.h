@@ -22,7 +22,7 @@ namespace qm {
 class StoryMgr : public eng::Behaviour {
  public:
   static constexpr float kMusicVolume = 0.25f;
-  static constexpr int kMusicClip = 1;
+  static constexpr int kMusicClip = Sfx::LobbyMusic;
 
   StoryMgr();
 

@@ -89,7 +89,7 @@ void IntroMgr::Start() {
     Log::Error("Lobby: there is no stage map to build");
   }
   StartDailyAchievements();
-  BgmCall(1, 0, true);
+  BgmCall(Sfx::LobbyMusic, 0, true);
   SetText(ComponentNamed<Label>("Lobby", "LabelUserId"), keys::kUserId.Get());
   _soundDataAssetLink = SoundDataAssetLink::_soundDataAssetLink;
 }

@@ -109,7 +109,7 @@ void LongLivedObjects(SceneTree& tree) {
 SceneObject* SoundTable(SceneTree& tree) {
   SceneObject* table = tree.Create("SoundDataAssetLink");
   std::vector<std::string> paths{""};  // number 0 is not used
-  for (int n = 1; n <= 10; ++n) paths.push_back("Sound/Sound_" + std::to_string(n));
+  for (int n = 1; n <= Sfx::kLast; ++n) paths.push_back("Sound/Sound_" + std::to_string(n));
   table->AddComponent<SoundDataAssetLink>()->LoadClips(paths);
   return table;
 }
