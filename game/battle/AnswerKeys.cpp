@@ -14,12 +14,12 @@ namespace qm {
 using namespace eng;
 
 namespace {
-constexpr Key kAnswerKeys[4] = {Key::Alpha1, Key::Alpha2, Key::Alpha3, Key::Alpha4};
+constexpr Key kAnswerKeys[SystemMgr::kAnswerCount] = {Key::Alpha1, Key::Alpha2, Key::Alpha3, Key::Alpha4};
 }
 
-std::array<SceneObject*, 4> AnswerKeys::ButtonsByPlace() {
-  std::array<SceneObject*, 4> buttons{};
-  for (int i = 0; i < 4; ++i) {
+std::array<SceneObject*, SystemMgr::kAnswerCount> AnswerKeys::ButtonsByPlace() {
+  std::array<SceneObject*, SystemMgr::kAnswerCount> buttons{};
+  for (int i = 0; i < SystemMgr::kAnswerCount; ++i) {
     buttons[i] = Engine::Current().Tree().Find("Bn_Ex" + std::to_string(i));
   }
   auto height = [](SceneObject* b) { return b ? b->WorldPosition().y : -1e9f; };
@@ -29,7 +29,7 @@ std::array<SceneObject*, 4> AnswerKeys::ButtonsByPlace() {
 }
 
 void AnswerKeys::Update() {
-  for (int place = 0; place < 4; ++place) {
+  for (int place = 0; place < SystemMgr::kAnswerCount; ++place) {
     if (!Input::GetKeyDown(kAnswerKeys[place])) continue;
     auto* battle = SystemMgr::_systemMgr;
     if (!battle || !battle->_isWait) return;

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "engine/core/Behaviour.h"
+#include "game/battle/SystemMgr.h"
 
 namespace eng {
 class SceneObject;
@@ -20,7 +21,7 @@ class AnswerKeys : public eng::Behaviour {
   void Update() override;
 
   // The answer buttons in screen order, top first (null where a button is missing).
-  static std::array<eng::SceneObject*, 4> ButtonsByPlace();
+  static std::array<eng::SceneObject*, SystemMgr::kAnswerCount> ButtonsByPlace();
 };
 
 }  // namespace qm

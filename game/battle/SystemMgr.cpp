@@ -101,7 +101,7 @@ void SystemMgr::Bind() {
   _fxWin = FindNamed("Battle", "Label_Win");
   if (auto* o = _fxWin.Get()) o->SetActive(false);
   _answerTimer = FindNamed("Battle", "Gauge_AnswerTimer");
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kAnswerCount; ++i) {
     const std::string n = std::to_string(i);
     _answerBn[i] = FindNamed("Battle", "Bn_Ex" + n);
     if (auto* b = _answerBn[i].Get()) _answerBnPostion[i] = b->LocalPosition();
@@ -139,7 +139,7 @@ bool SystemMgr::ReadStageAndHero() {
   _heroLv = keys::HeroKey(_heroId).Get();
   _isInfiniteDungeon =
       SystemStateMgr::_systemStateMgr && SystemStateMgr::_systemStateMgr->_isInfiniteDungeon;
-  if (_heroId < 0 || _heroId > 8) {
+  if (_heroId < 0 || _heroId >= HeroStateMgr::kHeroCount) {
     Log::Error("Battle refused: stored hero id {} is not a hero", _heroId);
     return false;
   }
@@ -242,7 +242,7 @@ bool SystemMgr::CheckBattleInput() {
     return false;
   }
   for (int key = _minWordNum; key <= _maxWordNum; ++key) {
-    for (int b = 0; b < 4; ++b) {
+    for (int b = 0; b < kAnswerCount; ++b) {
       const int id = CandidateFor(key, b);
       if (!words->_wordDataDbJp.count(id) || !words->_wordDataDbKr.count(id)) {
         Log::Error("Battle refused: word {} is missing from the word list", id);

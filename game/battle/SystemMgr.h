@@ -67,10 +67,11 @@ class SystemMgr : public eng::Behaviour {
   bool _isWait = false;
   int _showRomanization = 0;
 
-  std::array<eng::ObjRef, 4> _answerBn;
-  std::array<eng::CompRef<eng::Label>, 4> _labelAnswerBn;
-  std::array<eng::Vec3, 4> _answerBnPostion;
-  std::array<eng::Vec3, 4> _randomAnswerBnPostion;
+  static constexpr int kAnswerCount = 4;  // answer buttons of a question
+  std::array<eng::ObjRef, kAnswerCount> _answerBn;
+  std::array<eng::CompRef<eng::Label>, kAnswerCount> _labelAnswerBn;
+  std::array<eng::Vec3, kAnswerCount> _answerBnPostion;
+  std::array<eng::Vec3, kAnswerCount> _randomAnswerBnPostion;
 
   // --- bound scene objects ---
   eng::CompRef<eng::Label> _labelScore, _labelJudgment, _labelQuestion, _labelRewardGold,

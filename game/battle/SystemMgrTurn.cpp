@@ -38,7 +38,7 @@ void SystemMgr::CallQuestion() {
   auto* words = WordDataLoad::_wordDataLoad;
   if (auto* q = _labelQuestion.Get()) q->SetText(SplitWordQuestion(words->_wordDataDbKr[key]));
   ReshufflePostion();
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kAnswerCount; ++i) {
     const int candidate = CandidateFor(key, i);
     SceneObject* bn = _answerBn[i].Get();
     if (!bn) continue;
@@ -109,7 +109,7 @@ void SystemMgr::SelectBnIdGet(const std::string& index) {
     i = std::stoi(index);
   } catch (...) {
   }
-  if (i < 0 || i > 3) {
+  if (i < 0 || i >= kAnswerCount) {
     Log::Error("Battle: '{}' is not an answer button", index);
     return;
   }
@@ -173,7 +173,7 @@ Task SystemMgr::VoiceCall() {
 
 Task SystemMgr::ShowCorrectAnswerSign(ObjRef sign) {
   if (SceneObject* s = sign.Get()) s->SetActive(true);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kAnswerCount; ++i) {
     co_await Wait(0.2);
     if (SceneObject* s = sign.Get()) s->SetActive(false);
     co_await Wait(0.2);

@@ -11,12 +11,13 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "game/core/PlayerKeys.h"
 
 namespace qm {
 
 class HeroStateMgr : public eng::Behaviour {
  public:
-  static constexpr int kHeroCount = 9;
+  static constexpr int kHeroCount = keys::kHeroCount;
   static constexpr int kMonsterCount = 6;
 
   // The registered instance; null while none exists.

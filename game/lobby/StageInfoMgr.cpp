@@ -35,14 +35,14 @@ StageInfoMgr::StageInfoMgr() {
 void StageInfoMgr::Awake() {
   _stageInfoMgr = this;
   const char* groups = "BCDE";
-  for (int g = 0; g < 4; ++g) {
+  for (int g = 0; g < stages::kGroupCount; ++g) {
     const std::string letter(1, groups[g]);
     _iconLockStage[g] = FindNamed("Stage map", "Icon_LockStage" + letter);
-    if (g < 3) _boxLockStage[g] = FindNamed("Stage map", "Box_StageLock" + letter);
+    if (g < keys::kStageGroupLockCount) _boxLockStage[g] = FindNamed("Stage map", "Box_StageLock" + letter);
     SceneObject* rate = FindNamed("Stage map", std::string("LabelStageClearRate") + "ABCD"[g]);
     _labelStageClearRate[g] = rate ? rate->GetComponent<Label>() : nullptr;
   }
-  for (int g = 0; g < 3; ++g) {
+  for (int g = 0; g < keys::kStageGroupLockCount; ++g) {
     SetActive(_boxLockStage[g], false);
     if (auto* label = _labelStageClearRate[g + 1].Get()) label->Object()->SetActive(false);
   }
@@ -125,7 +125,7 @@ void StageInfoMgr::ArrayBnInfinitePage() {
   for (int k = 0; k < stages::kGroupCount; ++k) {
     if (keys::StageKey(stages::kGroupLastStage[k]).Get() > 0) {
       keys::InfiniteDungeonKey(k).Set(keys::kStageOpen);
-      SetActive(_iconLockStage[3], false);
+      SetActive(_iconLockStage[kInfiniteLockIcon], false);
     }
   }
   for (int k = 0; k < stages::kGroupCount; ++k) {
@@ -157,7 +157,7 @@ void StageInfoMgr::StageClearRate() {
 }
 
 void StageInfoMgr::CheckUnLockStageGroup() {
-  for (int g = 0; g < 3; ++g) ShowGroupOpen(g, keys::StageGroupLockKey(g).Get() > 0);
+  for (int g = 0; g < keys::kStageGroupLockCount; ++g) ShowGroupOpen(g, keys::StageGroupLockKey(g).Get() > 0);
 }
 
 void StageInfoMgr::ShowGroupOpen(int group, bool open) {
@@ -169,7 +169,7 @@ void StageInfoMgr::ShowGroupOpen(int group, bool open) {
 // --- buying a group ---
 
 void StageInfoMgr::UnLockStage(int _stage) {
-  if (_stage < 0 || _stage > 2) {
+  if (_stage < 0 || _stage >= keys::kStageGroupLockCount) {
     Log::Error("Stage map: there is no stage group {} to buy", _stage);
     return;
   }

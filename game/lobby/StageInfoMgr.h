@@ -29,11 +29,13 @@ class StageInfoMgr : public eng::Behaviour {
   eng::ObjRef _panelSelectStagePageA, _panelSelectStagePageB, _panelSelectStagePageC,
       _panelSelectStagePageD;
   eng::ObjRef _bnstageInfoA, _bnstageInfoB, _bnstageInfoC, _bnstageInfoD;
-  std::array<eng::ObjRef, 4> _infiniteDunBn;
+  std::array<eng::ObjRef, stages::kGroupCount> _infiniteDunBn;
   // Found by name at creation.
-  std::array<eng::ObjRef, 4> _iconLockStage;  // groups B, C, D and the infinite page
-  std::array<eng::ObjRef, 3> _boxLockStage;   // covers of the pages B, C, D
-  std::array<eng::CompRef<eng::Label>, 4> _labelStageClearRate;
+  // The lock icons of the openers of groups B, C, D and, last, of the infinite page.
+  std::array<eng::ObjRef, stages::kGroupCount> _iconLockStage;
+  static constexpr int kInfiniteLockIcon = stages::kGroupCount - 1;
+  std::array<eng::ObjRef, stages::kGroupCount - 1> _boxLockStage;  // covers of pages B, C, D
+  std::array<eng::CompRef<eng::Label>, stages::kGroupCount> _labelStageClearRate;
 
   float _stageclearCountA = 0, _stageclearCountB = 0, _stageclearCountC = 0, _stageclearCountD = 0;
   int _i = 0;  // stage number of the next button built
