@@ -7,12 +7,7 @@ using namespace eng;
 
 namespace qm {
 
-void PreLoading::Start() {
-  StartCoroutine(LoadScene());
-}
-
-Task PreLoading::LoadScene() {
-  co_await Wait(_delayTime);
+Task PreLoading::Act() {
   async = Scenes::Load(_sceneName);
   if (!async) co_return;  // not a scene of the game; the scene manager has logged it
   // A named awaiter: GCC 12 may destroy a capturing lambda written inside the co_await

@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Coroutine.h"
+#include "game/util/DelayedAction.h"
 
 namespace eng {
 struct LoadOperation;
@@ -14,16 +13,15 @@ struct LoadOperation;
 
 namespace qm {
 
-class PreLoading : public eng::Behaviour {
+class PreLoading : public DelayedAction {
  public:
+  PreLoading() : DelayedAction(Begin::WhenFirstRun) {}
+
   std::string _sceneName;
-  float _delayTime = 0.f;
   std::shared_ptr<eng::LoadOperation> async;  // the running scene load
 
-  void Start() override;
-
- private:
-  eng::Task LoadScene();
+ protected:
+  eng::Task Act() override;  // loads the scene
 };
 
 }  // namespace qm

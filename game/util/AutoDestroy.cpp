@@ -7,13 +7,9 @@ using namespace eng;
 
 namespace qm {
 
-void AutoDestroy::Start() {
-  StartCoroutine(AutoDestroyStart());
-}
-
-Task AutoDestroy::AutoDestroyStart() {
-  co_await Wait(_delayTime);
+Task AutoDestroy::Act() {
   Object()->Tree().Destroy(Object());
+  co_return;
 }
 
 }  // namespace qm

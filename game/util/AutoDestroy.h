@@ -1,16 +1,17 @@
 #pragma once
 // Removes its object `_delayTime` seconds of game time after the object first runs.
-#include "engine/core/Behaviour.h"
+#include "game/util/DelayedAction.h"
 
 namespace qm {
 
-class AutoDestroy : public eng::Behaviour {
+class AutoDestroy : public DelayedAction {
  public:
-  float _delayTime = 0;
-
-  void Start() override;
+  AutoDestroy() : DelayedAction(Begin::WhenFirstRun) {}
   // Waits `_delayTime` seconds, then destroys the object.
-  eng::Task AutoDestroyStart();
+  eng::Task AutoDestroyStart() { return WaitThenAct(); }
+
+ protected:
+  eng::Task Act() override;
 };
 
 }  // namespace qm

@@ -7,14 +7,10 @@ using namespace eng;
 
 namespace qm {
 
-void AutoDisable::OnEnable() {
-  StartCoroutine(AutoDestroyStart());
-}
-
-Task AutoDisable::AutoDestroyStart() {
-  co_await Wait(_delayTime);
+Task AutoDisable::Act() {
   if (_useTween) RearmTweens();
   Object()->SetActive(false);
+  co_return;
 }
 
 void AutoDisable::RearmTweens() {

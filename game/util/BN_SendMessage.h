@@ -1,20 +1,12 @@
 #pragma once
 // A button that sends the named message `_message` to `_sendMessageTarget` with no argument.
-#include <string>
-
-#include "engine/core/Behaviour.h"
-#include "engine/core/ObjRef.h"
+#include "game/util/MessageButton.h"
 
 namespace qm {
 
-class BN_SendMessage : public eng::Behaviour {
+class BN_SendMessage : public MessageButton {
  public:
-  BN_SendMessage();
-
-  eng::ObjRef _sendMessageTarget;
-  std::string _message;
-
-  void OnClick();
+  BN_SendMessage() : MessageButton("BN_SendMessage") {}
 };
 
 }  // namespace qm

@@ -1,22 +1,18 @@
 #pragma once
-// A button that sends the named message `_message` to `_sendMessageTarget` with `_value` as its int
-// argument.
-#include <string>
-
-#include "engine/core/Behaviour.h"
-#include "engine/core/ObjRef.h"
+// A button that sends the named message `_message` to `_sendMessageTarget` with `_value` as
+// its int argument.
+#include "game/util/MessageButton.h"
 
 namespace qm {
 
-class BN_SendMessageWithInt : public eng::Behaviour {
+class BN_SendMessageWithInt : public MessageButton {
  public:
-  BN_SendMessageWithInt();
+  BN_SendMessageWithInt() : MessageButton("BN_SendMessageWithInt") {}
 
-  eng::ObjRef _sendMessageTarget;
-  std::string _message;
   int _value = 0;
 
-  void OnClick();
+ protected:
+  eng::MessageArg Argument() const override { return _value; }
 };
 
 }  // namespace qm

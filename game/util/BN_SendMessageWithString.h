@@ -1,22 +1,20 @@
 #pragma once
-// A button that sends the named message `_message` to `_sendMessageTarget` with `_value` as its
-// text argument.
+// A button that sends the named message `_message` to `_sendMessageTarget` with `_value` as
+// its text argument.
 #include <string>
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/ObjRef.h"
+#include "game/util/MessageButton.h"
 
 namespace qm {
 
-class BN_SendMessageWithString : public eng::Behaviour {
+class BN_SendMessageWithString : public MessageButton {
  public:
-  BN_SendMessageWithString();
+  BN_SendMessageWithString() : MessageButton("BN_SendMessageWithString") {}
 
-  eng::ObjRef _sendMessageTarget;
-  std::string _message;
   std::string _value;
 
-  void OnClick();
+ protected:
+  eng::MessageArg Argument() const override { return _value; }
 };
 
 }  // namespace qm
