@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/SpringPosition.h"
 #include "game/lobby/BackKeyMgr.h"
+#include "game/lobby/ListScroll.h"
 #include "game/scenes/LobbyStyle.h"
 #include "game/scenes/SceneKit.h"
 #include "game/util/BN_SpringPosition.h"
@@ -22,10 +23,6 @@ void Slides(SceneObject* button, SceneObject* panel, Vec3 to) {
   auto* slide = button->AddComponent<BN_SpringPosition>();
   slide->_moveTarget = panel;
   slide->_moveTargetPosition = to;
-}
-
-void Tells(SceneObject* button, SceneObject* target, const std::string& message) {
-  Clicks(button).OnClick(target, message);
 }
 
 void Opens(SceneObject* opener, SceneObject* panel, BackKeyMgr& keys, LobbyState state) {
@@ -72,12 +69,12 @@ SceneObject* PageFooter(SceneObject* panel, const std::string& suffix) {
   return Image(panel, "Footer_" + suffix, "Lobby_PageFooter", {0, -480}, 720, 120);
 }
 
-void ScrollArrows(SceneObject* footer, const std::string& suffix, SceneObject* list) {
+void ScrollArrows(SceneObject* footer, const std::string& suffix, ListScroll* list) {
   SceneObject* up = ButtonImage(footer, "Bn_ScrollUp_" + suffix, "Bn_ScrollUp", {-90, 0}, 120, 90);
-  Tells(up, list, "ScrollUp");
+  Clicks(up).OnClick(list, &ListScroll::ScrollUp);
   SceneObject* down =
       ButtonImage(footer, "Bn_ScrollDown_" + suffix, "Bn_ScrollDown", {90, 0}, 120, 90);
-  Tells(down, list, "ScrollDown");
+  Clicks(down).OnClick(list, &ListScroll::ScrollDown);
 }
 
 }  // namespace qm::lobbyscene

@@ -12,6 +12,7 @@ class SceneObject;
 
 namespace qm {
 class IntroMgr;
+class ListScroll;
 class StageInfoMgr;
 }  // namespace qm
 
@@ -32,8 +33,6 @@ eng::SceneObject* PanelRoot(eng::SceneObject* screen, const std::string& name,
                             const std::string& sprite, eng::Color tint, eng::Vec3 parked);
 // A click on `button` glides `panel` to `to`.
 void Slides(eng::SceneObject* button, eng::SceneObject* panel, eng::Vec3 to);
-// A click on `button` also sends `message` to `target`.
-void Tells(eng::SceneObject* button, eng::SceneObject* target, const std::string& message);
 // A click on `opener` glides `panel` in and puts the lobby into `state`.
 void Opens(eng::SceneObject* opener, eng::SceneObject* panel, BackKeyMgr& keys, LobbyState state);
 // The round close control "name" at `at` under parent of the panel that the lobby `state`
@@ -51,8 +50,7 @@ eng::SceneObject* PageHeader(eng::SceneObject* panel, const std::string& suffix,
                              const std::string& title);
 // A page's bar across the bottom of the screen; the scroll arrows of a long list go on it.
 eng::SceneObject* PageFooter(eng::SceneObject* panel, const std::string& suffix);
-// The two arrows that scroll `list` (it carries a ListScroll), named "Bn_ScrollUp_" and
-// "Bn_ScrollDown_" + suffix.
-void ScrollArrows(eng::SceneObject* footer, const std::string& suffix, eng::SceneObject* list);
+// The two arrows that scroll `list`, named "Bn_ScrollUp_" and "Bn_ScrollDown_" + suffix.
+void ScrollArrows(eng::SceneObject* footer, const std::string& suffix, ListScroll* list);
 
 }  // namespace qm::lobbyscene

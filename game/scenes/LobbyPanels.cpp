@@ -23,14 +23,14 @@ namespace {
 // --- options ---
 
 // One switch row: the caption, and a box whose check mark shows while the switch is on.
+template <class T>
 SceneObject* SwitchRow(SceneObject* plate, const std::string& name, const std::string& caption,
-                       float y, const std::string& markName, SceneObject* target,
-                       const std::string& message) {
+                       float y, const std::string& markName, T* target, void (T::*flip)()) {
   SceneObject* row = ButtonImage(plate, name, "Lobby_SwitchRow", {0, y}, 520, 110);
   Text(row, "Label_" + name, caption, {-60, 0}, 340, 60, Strong(36, kInk, Label::Align::Left));
   SceneObject* box = Image(row, "Box_" + markName, "Lobby_CheckBox", {190, 0}, 76, 76);
   SceneObject* mark = Image(box, markName, "Icon_CheckMark", {}, 64, 64, kGreen);
-  Tells(row, target, message);
+  Clicks(row).OnClick(target, flip);
   return mark;
 }
 
@@ -59,21 +59,20 @@ SceneObject* BuildOptionPanel(SceneObject* screen, const LobbyControllers& c) {
   Text(plate, "Label_OptionTitle", "Options", {0, 250}, 440, 70, Strong(46));
   CloseButton(plate, "Bn_Close_Option", {255, 265}, panel, kParkedRight, *c.backKey,
               LobbyState::Option);
-  SceneObject* sound = Node(panel, "SoundMgr");
-  sound->AddComponent<SoundMgr>();
-  SceneObject* romanization = Node(panel, "RomanizationMgr");
-  SwitchRow(plate, "Bn_Sound", "Sound", 110, "CheckMarkSound", sound, "VolumeChange");
-  SwitchRow(plate, "Bn_Bgm", "Music", -20, "CheckMarkBgm", sound, "BgmChange");
-  romanization->AddComponent<RomanizationMgr>()->_checkMarkRomanization =
+  auto* sound = Node(panel, "SoundMgr")->AddComponent<SoundMgr>();
+  auto* romanization = Node(panel, "RomanizationMgr")->AddComponent<RomanizationMgr>();
+  SwitchRow(plate, "Bn_Sound", "Sound", 110, "CheckMarkSound", sound, &SoundMgr::VolumeChange);
+  SwitchRow(plate, "Bn_Bgm", "Music", -20, "CheckMarkBgm", sound, &SoundMgr::BgmChange);
+  romanization->_checkMarkRomanization =
       SwitchRow(plate, "Bn_Romanization", "Romanization", -150, "CheckMarkRomanization",
-                romanization, "RomanizationOnOff");
+                romanization, &RomanizationMgr::RomanizationOnOff);
   Text(plate, "Label_RomanizationHint", "Shows how a word is read, under the question", {0, -235},
        520, 40, Body(22, kMutedInk));
   return panel;
 }
 
-SceneObject* BuildPreLessonPanel(SceneObject* screen, const LobbyControllers& c,
-                                 SceneObject* arrow) {
+PreLessonPanel BuildPreLessonPanel(SceneObject* screen, const LobbyControllers& c,
+                                   SceneObject* arrow) {
   SceneObject* panel = PanelRoot(screen, "Panel_PreLesson", "Lobby_PageBackdrop", {}, kParkedRight);
   // The chart sits below the header; it holds five rows of consonants, the vowels' heading
   // and six rows of vowels, more than the page shows at once.
@@ -87,13 +86,12 @@ SceneObject* BuildPreLessonPanel(SceneObject* screen, const LobbyControllers& c,
   SceneObject* header = PageHeader(panel, "PreLesson", "Consonants and vowels");
   CloseButton(header, "Bn_Close_PreLesson", {300, 0}, panel, kParkedRight, *c.backKey,
               LobbyState::PreLesson);
-  ScrollArrows(PageFooter(panel, "PreLesson"), "PreLesson", chart);
-  SceneObject* controller = Node(panel, "PreLessonMgr");
-  auto* lesson = controller->AddComponent<PreLessonMgr>();
+  ScrollArrows(PageFooter(panel, "PreLesson"), "PreLesson", scroll);
+  auto* lesson = Node(panel, "PreLessonMgr")->AddComponent<PreLessonMgr>();
   lesson->_firstArrow = arrow;
   lesson->_itemBlock = cell;
   lesson->_vowelTitleBox = heading;
-  return panel;
+  return {panel, lesson};
 }
 
 void BuildPausePanel(SceneObject* screen, const LobbyControllers& c) {

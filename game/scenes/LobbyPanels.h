@@ -8,14 +8,21 @@ namespace eng {
 class SceneObject;
 }
 
+namespace qm {
+class PreLessonMgr;
+}
+
 namespace qm::lobbyscene {
 
 // "Panel_Option" with "SoundMgr" and "RomanizationMgr".
 eng::SceneObject* BuildOptionPanel(eng::SceneObject* screen, const LobbyControllers& c);
-// "Panel_PreLesson" with its chart and "PreLessonMgr", whose arrow is `arrow`. Returns the
-// panel; its controller is the child "PreLessonMgr".
-eng::SceneObject* BuildPreLessonPanel(eng::SceneObject* screen, const LobbyControllers& c,
-                                      eng::SceneObject* arrow);
+// "Panel_PreLesson" with its chart and its controller "PreLessonMgr", whose arrow is `arrow`.
+struct PreLessonPanel {
+  eng::SceneObject* root;
+  PreLessonMgr* lesson;
+};
+PreLessonPanel BuildPreLessonPanel(eng::SceneObject* screen, const LobbyControllers& c,
+                                   eng::SceneObject* arrow);
 // "Panel_Pause": keep playing or quit.
 void BuildPausePanel(eng::SceneObject* screen, const LobbyControllers& c);
 // "WarningMessage", "InfoMessage" and "InfoMessageLvUp", parked on the right.

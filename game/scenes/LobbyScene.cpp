@@ -12,6 +12,7 @@
 #include "engine/ui/Tween.h"
 #include "game/core/HeroStateMgr.h"
 #include "game/core/LoadDataFromWeb.h"
+#include "game/core/PreLessonMgr.h"
 #include "game/lobby/ApMgr.h"
 #include "game/lobby/BackKeyMgr.h"
 #include "game/core/DailyAchieveMgr.h"
@@ -132,10 +133,15 @@ void BuildInfiniteOpener(SceneObject* menu, SceneObject* page, BackKeyMgr& keys)
   Opens(bn, page, keys, PageState(stages::kGroupCount));
 }
 
-// Returns the arrow that points at the pre-lesson's opener until it has been opened once.
-SceneObject* BuildPreLessonOpener(SceneObject* menu) {
-  CaptionButton(menu, "Bn_Open_PreLesson", "Lobby_WideButton", "Alphabet (한글)", {0, -450}, 640,
-                100, Title(36), kBlue);
+// The pre-lesson's opener, and the arrow that points at it until it has been opened once.
+struct PreLessonOpener {
+  SceneObject* button;
+  SceneObject* arrow;
+};
+
+PreLessonOpener BuildPreLessonOpener(SceneObject* menu) {
+  SceneObject* button = CaptionButton(menu, "Bn_Open_PreLesson", "Lobby_WideButton",
+                                      "Alphabet (한글)", {0, -450}, 640, 100, Title(36), kBlue);
   // It rests on the button's right end and nudges toward its caption.
   SceneObject* arrow = Image(menu, "Arrow_PreLesson", "Icon_ArrowLeft", {250, -450}, 64, 56);
   auto* bob = arrow->AddComponent<TweenPosition>();
@@ -143,13 +149,12 @@ SceneObject* BuildPreLessonOpener(SceneObject* menu) {
   bob->_to = {238, -450};
   bob->_duration = 0.6f;
   bob->_style = Tween::Style::PingPong;
-  return arrow;
+  return {button, arrow};
 }
 
-void WirePreLessonOpener(SceneObject* menu, SceneObject* panel, BackKeyMgr& keys) {
-  SceneObject* open = menu->FindChild("Bn_Open_PreLesson");
-  Opens(open, panel, keys, LobbyState::PreLesson);
-  Tells(open, panel->FindChild("PreLessonMgr"), "IShowPreLesson");
+void WirePreLessonOpener(SceneObject* open, const PreLessonPanel& panel, BackKeyMgr& keys) {
+  Opens(open, panel.root, keys, LobbyState::PreLesson);
+  Clicks(open).OnClick(panel.lesson, &PreLessonMgr::IShowPreLesson);
 }
 
 }  // namespace
@@ -164,7 +169,7 @@ void BuildLobbyScene(SceneTree& tree) {
   SceneObject* openOptions = BuildTopBar(screen);
   BuildHeroDisplay(screen);
   SceneObject* menu = Node(screen, "LobbyMenu");
-  SceneObject* arrow = BuildPreLessonOpener(menu);
+  const PreLessonOpener lessonOpener = BuildPreLessonOpener(menu);
 
   SceneObject* popup = BuildStagePopup(screen, c);
   const std::array<SceneObject*, 5> pages = BuildStagePages(screen, c, popup);
@@ -173,8 +178,8 @@ void BuildLobbyScene(SceneTree& tree) {
   BuildInfiniteOpener(menu, pages[stages::kGroupCount], *c.backKey);
 
   Opens(openOptions, BuildOptionPanel(screen, c), *c.backKey, LobbyState::Option);
-  SceneObject* lesson = BuildPreLessonPanel(screen, c, arrow);
-  WirePreLessonOpener(menu, lesson, *c.backKey);
+  const PreLessonPanel lesson = BuildPreLessonPanel(screen, c, lessonOpener.arrow);
+  WirePreLessonOpener(lessonOpener.button, lesson, *c.backKey);
   BuildPausePanel(screen, c);
   BuildMessageBoxes(screen);
 }

@@ -97,7 +97,7 @@ SceneObject* BuildGroupPage(SceneObject* screen, int group, const LobbyControlle
   if (stages > 20) {  // more rows than the page shows
     auto* scroll = list->AddComponent<ListScroll>();
     scroll->_lowestShown = kLowestShownRow;
-    ScrollArrows(footer, letter, list);
+    ScrollArrows(footer, letter, scroll);
   }
   ObjRef* panels[] = {&map._panelSelectStagePageA, &map._panelSelectStagePageB,
                       &map._panelSelectStagePageC, &map._panelSelectStagePageD};

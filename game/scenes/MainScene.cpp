@@ -35,13 +35,17 @@ constexpr float kAnswerWidth = 600, kAnswerHeight = 104, kFirstAnswerY = -112, k
 
 // --- the controller and the objects around it ---
 
-SceneObject* BuildController(SceneTree& tree) {
+struct BattleController {
+  SystemMgr* battle;
+  ObjectLink* stars;  // the result stars, shown one by one
+};
+
+BattleController BuildController(SceneTree& tree) {
   SceneObject* controller = tree.Create("SystemMgr");
-  controller->AddComponent<SystemMgr>();
+  auto* battle = controller->AddComponent<SystemMgr>();
   controller->AddComponent<AnswerKeys>();
   controller->AddComponent<AudioSource>()->_playOnAwake = false;  // the effect sounds
-  controller->AddComponent<ObjectLink>();                         // the result stars
-  return controller;
+  return {battle, controller->AddComponent<ObjectLink>()};
 }
 
 void BuildSceneServices(SceneTree& tree) {
@@ -54,16 +58,17 @@ void BuildSceneServices(SceneTree& tree) {
 
 // --- top bar: portrait, score, pause ---
 
-SceneObject* BuildTopBar(SceneObject* screen, SceneObject* controller) {
+BN_SpringPosition* BuildTopBar(SceneObject* screen, SystemMgr* battle) {
   SceneObject* bar = Image(screen, "TopBar", "Battle_TopBar", {0, 585}, 720, 110);
   Image(bar, "HeroPic", "HeroPic_0", {-305, 0}, 84, 84);
   Text(bar, "Label_ScoreTitle", "Correct | Hits taken", {0, 32}, 320, 30,
        {.size = 20, .color = kGold});
   Text(bar, "Label_Score", "", {0, -10}, 320, 56, Outlined(40, kWhite));
   SceneObject* pause = ButtonImage(bar, "Bn_Pause", "Bn_Pause", {305, 0}, 84, 84);
-  Clicks(pause).OnClick(controller, "GamePause");
-  pause->AddComponent<BN_SpringPosition>()->_moveTargetPosition = {0, 0, 0};
-  return pause;
+  Clicks(pause).OnClick(battle, &SystemMgr::GamePause);
+  auto* slide = pause->AddComponent<BN_SpringPosition>();
+  slide->_moveTargetPosition = {0, 0, 0};
+  return slide;
 }
 
 // --- arena: names, gauges, boxes, models, grave ---
@@ -192,27 +197,27 @@ void BuildQuestionArea(SceneObject* screen) {
   Text(plate, "Label_PronunciationWord", "", {0, -65}, 640, 40, {.size = 30, .color = kGold});
 }
 
-void BuildTimer(SceneObject* screen, SceneObject* controller) {
+void BuildTimer(SceneObject* screen, SystemMgr* battle) {
   Image(screen, "Frame_AnswerTimer", "Gauge_TimerFrame", {0, -45}, 600, 26);
   SceneObject* bar = Image(screen, "Gauge_AnswerTimer", "Gauge_TimerFill", {0, -45}, 592, 18);
   auto* timer = bar->AddComponent<Timer_SendMessage>();
   timer->_timerGauge = bar->GetComponent<Sprite>();
   timer->_gaugeColor = {kGreen, Color::Hex(0xffc43d), kRed};
-  timer->_sendMessageTarget = controller;
+  timer->_sendMessageTarget = battle->Object();
   timer->_message = "TimeOver";
 }
 
 // Button i: a click answers with the word id the controller put in `_value`, a touch marks it
 // as selected; element 0 of its link list is the selection stroke, element 1 the sign shown on
 // the correct answer.
-void BuildAnswerButton(SceneObject* answers, SceneObject* controller, int i) {
+void BuildAnswerButton(SceneObject* answers, SystemMgr* battle, int i) {
   const std::string n = std::to_string(i);
   const Vec3 at{0, kFirstAnswerY - kAnswerSpacing * static_cast<float>(i)};
   SceneObject* bn = ButtonImage(answers, "Bn_Ex" + n, "Bn_Answer", at, kAnswerWidth, kAnswerHeight);
   auto* answer = bn->AddComponent<BN_SendMessageWithInt>();
-  answer->_sendMessageTarget = controller;
+  answer->_sendMessageTarget = battle->Object();
   answer->_message = "GetAnswer";
-  Clicks(bn).OnPress(controller, "SelectBnIdGet", n);
+  Clicks(bn).OnPress(battle->Object(), "SelectBnIdGet", n);
   SceneObject* stroke =
       Image(bn, "Stroke_Ex" + n, "Bn_AnswerStroke", {}, kAnswerWidth + 16, kAnswerHeight + 16);
   SceneObject* sign = Image(bn, "Sign_Ex" + n, "Sign_Correct", {-255, 0}, 64, 64);
@@ -221,9 +226,9 @@ void BuildAnswerButton(SceneObject* answers, SceneObject* controller, int i) {
        {.size = 36, .color = kInk, .bold = true});
 }
 
-void BuildAnswers(SceneObject* screen, SceneObject* controller) {
+void BuildAnswers(SceneObject* screen, SystemMgr* battle) {
   SceneObject* answers = Node(screen, "Answers");
-  for (int i = 0; i < 4; ++i) BuildAnswerButton(answers, controller, i);
+  for (int i = 0; i < SystemMgr::kAnswerCount; ++i) BuildAnswerButton(answers, battle, i);
 }
 
 }  // namespace
@@ -232,21 +237,21 @@ void BuildMainScene(SceneTree& tree) {
   // The long-lived objects first: the controller reads the dungeon flag as it wakes.
   LongLivedObjects(tree);
   BuildSceneServices(tree);
-  SceneObject* controller = BuildController(tree);
+  const BattleController c = BuildController(tree);
 
   SceneObject* screen = ScreenRoot(tree, "UIRoot");
   Image(screen, "Backdrop", "Battle_Backdrop", {}, 720, 1280);
-  SceneObject* pause = BuildTopBar(screen, controller);
+  BN_SpringPosition* pauseSlide = BuildTopBar(screen, c.battle);
   BuildArena(screen);
   BuildQuestionArea(screen);
-  BuildTimer(screen, controller);
-  BuildAnswers(screen, controller);
+  BuildTimer(screen, c.battle);
+  BuildAnswers(screen, c.battle);
   BuildEffects(screen);
-  controller->GetComponent<ObjectLink>()->_object = BuildResultPanel(screen, controller);
-  BuildGameOverPanel(screen, controller);
-  BuildNextStagePanel(screen, controller);
-  pause->GetComponent<BN_SpringPosition>()->_moveTarget = BuildPausePanel(screen, controller);
-  BuildRatePrompt(tree, screen, controller);
+  c.stars->_object = BuildResultPanel(screen, c.battle);
+  BuildGameOverPanel(screen, c.battle);
+  BuildNextStagePanel(screen, c.battle);
+  pauseSlide->_moveTarget = BuildPausePanel(screen, c.battle);
+  BuildRatePrompt(tree, screen, c.battle);
   BuildWarningBox(screen);
 }
 

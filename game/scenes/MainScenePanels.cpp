@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
 #include "engine/ui/SpringPosition.h"
+#include "game/battle/SystemMgr.h"
 #include "game/events/RatePopupMgr.h"
 #include "game/scenes/SceneKit.h"
 #include "game/util/BN_SpringPosition.h"
@@ -36,11 +37,13 @@ SceneObject* PanelRoot(SceneObject* screen, const char* name, Vec3 parked) {
   return panel;
 }
 
+// A captioned button whose click calls `method` of `target`.
+template <class T, class R>
 SceneObject* ActionButton(SceneObject* parent, const char* name, const char* sprite,
-                          const char* caption, Vec3 at, float w, float h, SceneObject* target,
-                          const char* message) {
+                          const char* caption, Vec3 at, float w, float h, T* target,
+                          R (T::*method)()) {
   SceneObject* bn = CaptionButton(parent, name, sprite, caption, at, w, h, kCaption);
-  Clicks(bn).OnClick(target, message);
+  Clicks(bn).OnClick(target, method);
   return bn;
 }
 
@@ -66,7 +69,7 @@ std::vector<ObjRef> BuildStars(SceneObject* group) {
 
 // What a won stage and an infinite dungeon show: the gold, the ruby of a first three-star
 // clear, the doubling offer, and per case the stars with the next stage or the score.
-std::vector<ObjRef> BuildWinPart(SceneObject* plate, SceneObject* controller) {
+std::vector<ObjRef> BuildWinPart(SceneObject* plate, SystemMgr* battle) {
   SceneObject* win = Node(plate, "Result_Win");
   Text(win, "Label_Win", "VICTORY", {0, 440}, 600, 90, Outlined(64, kGold));
   Image(win, "Icon_GoldReward", "Icon_GoldLarge", {-130, 190}, 56, 56);
@@ -76,15 +79,13 @@ std::vector<ObjRef> BuildWinPart(SceneObject* plate, SceneObject* controller) {
                            {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
   Image(ruby, "Icon_RubyReward", "Icon_RubyLarge", {-170, 0}, 56, 56);
   SceneObject* video = ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold",
-                                    "Watch a video: double gold", {0, 40}, 520, 90, controller,
-                                    "CallSeeAdsAndDoubleGold");
+                                    "Watch a video: double gold", {0, 40}, 520, 90, battle, &SystemMgr::CallSeeAdsAndDoubleGold);
   // The play sign sits at the button's left end: keep the caption clear of it.
   video->FindChild("Label_Bn_SeeAdsGoldDouble")->SetLocalPosition({28, 0});
 
   SceneObject* ordinary = Node(win, "BnGroup_Win");
   std::vector<ObjRef> stars = BuildStars(ordinary);
-  ActionButton(ordinary, "Bn_GoNext", "Bn_Result", "Next", {215, -410}, 190, 90, controller,
-               "GoNextScene");
+  ActionButton(ordinary, "Bn_GoNext", "Bn_Result", "Next", {215, -410}, 190, 90, battle, &SystemMgr::GoNextScene);
 
   SceneObject* infinite = Node(win, "BnGroup_Infinity");
   Text(infinite, "Label_InfinityTitle", "Correct answers", {0, 380}, 500, 44, kBody);
@@ -109,21 +110,19 @@ void BuildResultSummary(SceneObject* plate) {
 
 }  // namespace
 
-std::vector<ObjRef> BuildResultPanel(SceneObject* screen, SceneObject* controller) {
+std::vector<ObjRef> BuildResultPanel(SceneObject* screen, SystemMgr* battle) {
   SceneObject* panel = PanelRoot(screen, "Panel_Result", {0, -1500});
   SceneObject* plate = Image(panel, "Plate_Result", "Panel_Result", {}, 660, 1040);
-  std::vector<ObjRef> stars = BuildWinPart(plate, controller);
+  std::vector<ObjRef> stars = BuildWinPart(plate, battle);
   BuildLosePart(plate);
   BuildResultSummary(plate);
   // Retry and lobby stand outside the groups: every kind of result offers them.
-  ActionButton(plate, "Bn_Retry", "Bn_Result", "Retry", {-215, -410}, 190, 90, controller,
-               "GoRetryScene");
-  ActionButton(plate, "Bn_GoLobby", "Bn_Result", "Lobby", {0, -410}, 190, 90, controller,
-               "GoIntroScene");
+  ActionButton(plate, "Bn_Retry", "Bn_Result", "Retry", {-215, -410}, 190, 90, battle, &SystemMgr::GoRetryScene);
+  ActionButton(plate, "Bn_GoLobby", "Bn_Result", "Lobby", {0, -410}, 190, 90, battle, &SystemMgr::GoIntroScene);
   return stars;
 }
 
-void BuildGameOverPanel(SceneObject* screen, SceneObject* controller) {
+void BuildGameOverPanel(SceneObject* screen, SystemMgr* battle) {
   SceneObject* panel = PanelRoot(screen, "Panel_PreResult", {1500, 0});
   SceneObject* plate = Image(panel, "Plate_PreResult", "Panel_PreResult", {}, 600, 760);
   Text(plate, "Label_PreResultTitle", "You have fallen", {0, 300}, 560, 70, Outlined(52, kRed));
@@ -132,14 +131,13 @@ void BuildGameOverPanel(SceneObject* screen, SceneObject* controller) {
   Text(plate, "Label_RubyCount", "0", {60, 140}, 160, 56,
        {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
   ActionButton(plate, "Bn_SpendRubyRebirth", "Bn_Choice", "Come back for 1 ruby", {0, 20}, 460, 96,
-               controller, "SpendRubyAndRebirth");
+               battle, &SystemMgr::SpendRubyAndRebirth);
   ActionButton(plate, "Bn_SeeAdsRebirth", "Bn_Choice", "Come back free", {0, -100}, 460, 96,
-               controller, "CallSeeAdsAndRebirth");
-  ActionButton(plate, "Bn_GiveUp", "Bn_Choice", "Give up", {0, -220}, 460, 96, controller,
-               "GiveUpGame");
+               battle, &SystemMgr::CallSeeAdsAndRebirth);
+  ActionButton(plate, "Bn_GiveUp", "Bn_Choice", "Give up", {0, -220}, 460, 96, battle, &SystemMgr::GiveUpGame);
 }
 
-void BuildNextStagePanel(SceneObject* screen, SceneObject* controller) {
+void BuildNextStagePanel(SceneObject* screen, SystemMgr* battle) {
   SceneObject* panel = PanelRoot(screen, "Panel_NextStageInfo", {0, -1500});
   SceneObject* plate = Image(panel, "Plate_NextStageInfo", "Panel_NextStageInfo", {}, 640, 1000);
   Text(plate, "Label_NextStageTitle", "Words of the next stage", {0, 430}, 600, 60,
@@ -150,36 +148,32 @@ void BuildNextStagePanel(SceneObject* screen, SceneObject* controller) {
             .entryX = 250,
             .words = {.size = 34, .color = kInk, .align = Label::Align::Left, .bold = true},
             .meanings = {.size = 34, .color = Color::Hex(0x5c6080), .align = Label::Align::Left}});
-  ActionButton(plate, "Bn_StartNextStage", "Bn_Start", "Start", {0, -400}, 360, 96, controller,
-               "StartNextScene");
+  ActionButton(plate, "Bn_StartNextStage", "Bn_Start", "Start", {0, -400}, 360, 96, battle, &SystemMgr::StartNextScene);
 }
 
-SceneObject* BuildPausePanel(SceneObject* screen, SceneObject* controller) {
+SceneObject* BuildPausePanel(SceneObject* screen, SystemMgr* battle) {
   SceneObject* panel = PanelRoot(screen, "Panel_Pause", {1500, 0});
   // Kept below the banner that the pause shows at the top of the screen.
   SceneObject* plate = Image(panel, "Plate_Pause", "Panel_Pause", {0, -160}, 560, 520);
   Text(plate, "Label_PauseTitle", "Paused", {0, 180}, 500, 70, Outlined(52, kWhite));
   SceneObject* resume = ActionButton(plate, "Bn_PanelPause_Close", "Bn_Choice", "Resume", {0, 40},
-                                     460, 96, controller, "GameReGo");
+                                     460, 96, battle, &SystemMgr::GameReGo);
   AlsoSlides(resume, panel, {1500, 0, 0});
-  ActionButton(plate, "Bn_Quit", "Bn_Choice", "Quit the game", {0, -100}, 460, 96, controller,
-               "GameQuit");
+  ActionButton(plate, "Bn_Quit", "Bn_Choice", "Quit the game", {0, -100}, 460, 96, battle, &SystemMgr::GameQuit);
   return panel;
 }
 
-void BuildRatePrompt(SceneTree& tree, SceneObject* screen, SceneObject* controller) {
+void BuildRatePrompt(SceneTree& tree, SceneObject* screen, SystemMgr* battle) {
   SceneObject* rater = tree.Create("RatePopupMgr");
   auto* prompt = rater->AddComponent<RatePopupMgr>();
-  prompt->_battleController = controller;
+  prompt->_battleController = battle->Object();
   SceneObject* panel = PanelRoot(screen, "Panel_RatePopup", {1500, 0});
   prompt->panelRatePopup = panel;
   SceneObject* plate = Image(panel, "Plate_RatePopup", "Panel_RatePopup", {0, -60}, 560, 460);
   Text(plate, "Label_RateTitle", "Enjoying Quillmoor?", {0, 160}, 520, 60, Outlined(40, kWhite));
   Text(plate, "Label_RateText", "A rating helps other learners find us.", {0, 90}, 520, 50, kBody);
-  ActionButton(plate, "Bn_RateNow", "Bn_Choice", "Rate now", {0, -30}, 460, 96, rater,
-               "OpenRatingPage");
-  ActionButton(plate, "Bn_NoThanks", "Bn_Choice", "No, thanks", {0, -150}, 460, 96, rater,
-               "NoThanks");
+  ActionButton(plate, "Bn_RateNow", "Bn_Choice", "Rate now", {0, -30}, 460, 96, prompt, &RatePopupMgr::OpenRatingPage);
+  ActionButton(plate, "Bn_NoThanks", "Bn_Choice", "No, thanks", {0, -150}, 460, 96, prompt, &RatePopupMgr::NoThanks);
 }
 
 void BuildWarningBox(SceneObject* screen) {

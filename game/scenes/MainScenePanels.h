@@ -1,11 +1,15 @@
 #pragma once
 // The panels of the battle scene, each built under the screen root and wired to the battle
-// controller's object: they start off screen and move as the controller or their buttons say.
+// controller: they start off screen and move as the controller or their buttons say.
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/ObjRef.h"
 #include "game/scenes/SceneKit.h"
+
+namespace qm {
+class SystemMgr;
+}
 
 namespace qm::mainscene {
 
@@ -21,15 +25,15 @@ kit::TextStyle Outlined(int size, eng::Color color);
 
 // "Panel_Result" with its groups, labels and departures; returns the three star objects
 // (hidden) that the controller shows one by one.
-std::vector<eng::ObjRef> BuildResultPanel(eng::SceneObject* screen, eng::SceneObject* controller);
+std::vector<eng::ObjRef> BuildResultPanel(eng::SceneObject* screen, SystemMgr* battle);
 // "Panel_PreResult": the game-over panel with its three comeback choices.
-void BuildGameOverPanel(eng::SceneObject* screen, eng::SceneObject* controller);
+void BuildGameOverPanel(eng::SceneObject* screen, SystemMgr* battle);
 // "Panel_NextStageInfo": the next stage's words with their five speaking entries.
-void BuildNextStagePanel(eng::SceneObject* screen, eng::SceneObject* controller);
+void BuildNextStagePanel(eng::SceneObject* screen, SystemMgr* battle);
 // "Panel_Pause": resume and quit; returned for the pause button to slide in.
-eng::SceneObject* BuildPausePanel(eng::SceneObject* screen, eng::SceneObject* controller);
+eng::SceneObject* BuildPausePanel(eng::SceneObject* screen, SystemMgr* battle);
 // "Panel_RatePopup" and its controller "RatePopupMgr".
-void BuildRatePrompt(eng::SceneTree& tree, eng::SceneObject* screen, eng::SceneObject* controller);
+void BuildRatePrompt(eng::SceneTree& tree, eng::SceneObject* screen, SystemMgr* battle);
 // "WarningMessage", parked out of view at (1500, 310).
 void BuildWarningBox(eng::SceneObject* screen);
 

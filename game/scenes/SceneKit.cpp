@@ -86,8 +86,7 @@ void WordList(SceneObject* plate, const WordListLayout& layout) {
     const float y = layout.pos.y + 4.5f * line - 2 * line * static_cast<float>(i);
     SceneObject* entry = ButtonImage(plate, "WordStats_" + std::to_string(i), "Bn_Speaker",
                                      {layout.entryX, y}, 64, 64);
-    entry->AddComponent<WordStats>();
-    Clicks(entry).OnClick(entry, "SpeakWord");
+    Clicks(entry).OnClick(entry->AddComponent<WordStats>(), &WordStats::SpeakWord);
   }
 }
 

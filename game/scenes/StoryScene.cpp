@@ -41,7 +41,7 @@ void BuildBackground(SceneObject* screen) {
 
 // The speech box: portrait and name on the left, the line on the right, the next button at
 // its bottom right corner. Hidden until the dialogue begins.
-SpeechBox BuildSpeechBox(SceneObject* screen, SceneObject* controller) {
+SpeechBox BuildSpeechBox(SceneObject* screen, StoryMgr* story) {
   SceneObject* box = Image(screen, "MessageGroup", "Story_SpeechBox", {0, -420}, 680, 360, kCream);
   Image(box, "HeroPicFrame", "Story_PortraitFrame", {-232, 56}, 172, 172, kGold);
   Image(box, "HeroPic_0", "Story_HeroPic_0", {-232, 56}, 150, 150);
@@ -52,7 +52,7 @@ SpeechBox BuildSpeechBox(SceneObject* screen, SceneObject* controller) {
   text->AddComponent<TypewriterEffect>();
   SceneObject* next = CaptionButton(box, "Bn_Next", "Story_NextButton", "Next", {238, -132}, 160,
                                     64, {.size = 28, .color = kInk, .bold = true}, kGold);
-  Clicks(next).OnClick(controller, "NextMessage");
+  Clicks(next).OnClick(story, &StoryMgr::NextMessage);
   Hidden(next);
   return {Hidden(box), next, text->GetComponent<Label>()};
 }
@@ -62,12 +62,11 @@ SpeechBox BuildSpeechBox(SceneObject* screen, SceneObject* controller) {
 void BuildStoryScene(SceneTree& tree) {
   SoundTable(tree);
   SceneObject* loader = SceneLoader(tree, "PreLoading_Intro", kIntroSceneName, kLoaderDelay);
-  SceneObject* controller = tree.Create("StoryMgr");
-  auto* story = controller->AddComponent<StoryMgr>();
+  auto* story = tree.Create("StoryMgr")->AddComponent<StoryMgr>();
 
   SceneObject* screen = ScreenRoot(tree, "UIRoot");
   BuildBackground(screen);
-  const SpeechBox speech = BuildSpeechBox(screen, controller);
+  const SpeechBox speech = BuildSpeechBox(screen, story);
 
   story->_preLoading = loader->GetComponent<PreLoading>();
   story->_messageGroup = speech.box;
