@@ -38,8 +38,8 @@ SceneObject* BuildDownloader(SceneTree& tree) {
 
 Label* BuildScreen(SceneTree& tree) {
   SceneObject* screen = ScreenRoot(tree, "UIRoot");
-  Image(screen, "Backdrop", "Boot_Backdrop", {}, 720, 1280);
-  Image(screen, "Logo", "Boot_Logo", {0, 330}, 320, 320);
+  Image(screen, "Backdrop", "Boot_Backdrop", {});
+  Image(screen, "Logo", "Boot_Logo", {0, 330});
   Text(screen, "Label_Title", "Quillmoor", {0, 110}, 660, 120,
        {.size = 92,
         .color = kGold,
@@ -48,7 +48,7 @@ Label* BuildScreen(SceneTree& tree) {
         .bold = true});
   Text(screen, "Label_Subtitle", "Korean words, one battle at a time", {0, 20}, 660, 50,
        {.size = 30, .color = kPale});
-  Image(screen, "Loading_Spinner", "Loading_Spinner", {0, -330}, 96, 96, kGold)
+  Image(screen, "Loading_Spinner", "Loading_Spinner", {0, -330}, kGold)
       ->AddComponent<AutoRotateObj>();
   SceneObject* info =
       Text(screen, "Label_LoadingInfo", "", {0, -440}, 660, 50, {.size = 28, .color = kPale});

@@ -14,7 +14,7 @@ using namespace kit;
 
 SceneObject* PanelRoot(SceneObject* screen, const std::string& name, const std::string& sprite,
                        Color tint, Vec3 parked) {
-  SceneObject* panel = Image(screen, name, sprite, parked, 720, 1280, tint);
+  SceneObject* panel = Image(screen, name, sprite, parked, tint);
   panel->AddComponent<SpringPosition>(Vec3{0, 0, 0})->SetEnabled(false);
   return panel;
 }
@@ -34,7 +34,7 @@ namespace {
 
 SceneObject* RoundClose(SceneObject* parent, const std::string& name, Vec3 at, SceneObject* panel,
                         Vec3 parked) {
-  SceneObject* close = ButtonImage(parent, name, "Bn_Close", at, 84, 84);
+  SceneObject* close = ButtonImage(parent, name, "Bn_Close", at);
   Slides(close, panel, parked);
   return close;
 }
@@ -59,21 +59,20 @@ SceneObject* CloseButton(SceneObject* parent, const std::string& name, Vec3 at, 
 }
 
 SceneObject* PageHeader(SceneObject* panel, const std::string& suffix, const std::string& title) {
-  SceneObject* header = Image(panel, "Header_" + suffix, "Lobby_PageHeader", {0, 565}, 720, 150);
+  SceneObject* header = Image(panel, "Header_" + suffix, "Lobby_PageHeader", {0, 565});
   Text(header, "Label_Title_" + suffix, title, {-30, 0}, 520, 70, Title(46));
   return header;
 }
 
 SceneObject* PageFooter(SceneObject* panel, const std::string& suffix) {
   // Above the bottom banner, which takes the last 100 units of the screen.
-  return Image(panel, "Footer_" + suffix, "Lobby_PageFooter", {0, -480}, 720, 120);
+  return Image(panel, "Footer_" + suffix, "Lobby_PageFooter", {0, -480});
 }
 
 void ScrollArrows(SceneObject* footer, const std::string& suffix, ListScroll* list) {
-  SceneObject* up = ButtonImage(footer, "Bn_ScrollUp_" + suffix, "Bn_ScrollUp", {-90, 0}, 120, 90);
+  SceneObject* up = ButtonImage(footer, "Bn_ScrollUp_" + suffix, "Bn_ScrollUp", {-90, 0});
   Clicks(up).OnClick(list, &ListScroll::ScrollUp);
-  SceneObject* down =
-      ButtonImage(footer, "Bn_ScrollDown_" + suffix, "Bn_ScrollDown", {90, 0}, 120, 90);
+  SceneObject* down = ButtonImage(footer, "Bn_ScrollDown_" + suffix, "Bn_ScrollDown", {90, 0});
   Clicks(down).OnClick(list, &ListScroll::ScrollDown);
 }
 

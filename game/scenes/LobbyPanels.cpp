@@ -26,10 +26,10 @@ namespace {
 template <class T>
 SceneObject* SwitchRow(SceneObject* plate, const std::string& name, const std::string& caption,
                        float y, const std::string& markName, T* target, void (T::*flip)()) {
-  SceneObject* row = ButtonImage(plate, name, "Lobby_SwitchRow", {0, y}, 520, 110);
+  SceneObject* row = ButtonImage(plate, name, "Lobby_SwitchRow", {0, y});
   Text(row, "Label_" + name, caption, {-60, 0}, 340, 60, Strong(36, kInk, Label::Align::Left));
-  SceneObject* box = Image(row, "Box_" + markName, "Lobby_CheckBox", {190, 0}, 76, 76);
-  SceneObject* mark = Image(box, markName, "Icon_CheckMark", {}, 64, 64, kGreen);
+  SceneObject* box = Image(row, "Box_" + markName, "Lobby_CheckBox", {190, 0});
+  SceneObject* mark = Image(box, markName, "Icon_CheckMark", {}, kGreen);
   Clicks(row).OnClick(target, flip);
   return mark;
 }
@@ -37,7 +37,7 @@ SceneObject* SwitchRow(SceneObject* plate, const std::string& name, const std::s
 // --- pre-lesson ---
 
 SceneObject* BuildLetterCell(SceneObject* panel) {
-  SceneObject* cell = Hidden(Image(panel, "PreLessonCell", "Lobby_LetterCell", {}, 124, 124));
+  SceneObject* cell = Hidden(Image(panel, "PreLessonCell", "Lobby_LetterCell", {}));
   SceneObject* letter = Text(cell, "Label_Letter", "", {0, 16}, 110, 70, Strong(56));
   SceneObject* roman = Text(cell, "Label_LetterRoman", "", {0, -40}, 116, 34, Body(24, kMutedInk));
   cell->AddComponent<ObjectLink>()->_object = {letter, roman};
@@ -47,7 +47,7 @@ SceneObject* BuildLetterCell(SceneObject* panel) {
 // --- message boxes ---
 
 void MessageBox(SceneObject* screen, const char* name, const char* labelName, float y, Color tint) {
-  SceneObject* box = Image(screen, name, "Lobby_MessageBox", {1500, y}, 620, 150, tint);
+  SceneObject* box = Image(screen, name, "Lobby_MessageBox", {1500, y}, tint);
   Text(box, labelName, "", {}, 580, 130, Title(32));
 }
 
@@ -55,7 +55,7 @@ void MessageBox(SceneObject* screen, const char* name, const char* labelName, fl
 
 SceneObject* BuildOptionPanel(SceneObject* screen, const LobbyControllers& c) {
   SceneObject* panel = PanelRoot(screen, "Panel_Option", "Lobby_Dim", kDim, kParkedRight);
-  SceneObject* plate = Image(panel, "Plate_Option", "Lobby_OptionPlate", {0, 40}, 600, 640);
+  SceneObject* plate = Image(panel, "Plate_Option", "Lobby_OptionPlate", {0, 40});
   Text(plate, "Label_OptionTitle", "Options", {0, 250}, 440, 70, Strong(46));
   CloseButton(plate, "Bn_Close_Option", {255, 265}, panel, kParkedRight, *c.backKey,
               LobbyState::Option);
@@ -80,7 +80,7 @@ PreLessonPanel BuildPreLessonPanel(SceneObject* screen, const LobbyControllers& 
   auto* scroll = chart->AddComponent<ListScroll>();
   scroll->_step = 420;
   scroll->_lowestShown = -570;
-  SceneObject* heading = Image(chart, "Box_VowelTitle", "Lobby_SectionTitle", {}, 600, 70);
+  SceneObject* heading = Image(chart, "Box_VowelTitle", "Lobby_SectionTitle", {});
   Text(heading, "Label_VowelTitle", "Vowels", {}, 560, 60, Title(36));
   SceneObject* cell = BuildLetterCell(panel);
   SceneObject* header = PageHeader(panel, "PreLesson", "Consonants and vowels");
@@ -96,15 +96,15 @@ PreLessonPanel BuildPreLessonPanel(SceneObject* screen, const LobbyControllers& 
 
 void BuildPausePanel(SceneObject* screen, const LobbyControllers& c) {
   SceneObject* panel = PanelRoot(screen, "Panel_Pause", "Lobby_Dim", kDim, kParkedRight);
-  SceneObject* plate = Image(panel, "Plate_Pause", "Lobby_PausePlate", {0, 0}, 560, 460);
+  SceneObject* plate = Image(panel, "Plate_Pause", "Lobby_PausePlate", {0, 0});
   Text(plate, "Label_PauseTitle", "Quit the game?", {0, 140}, 500, 70, Strong(46));
   SceneObject* stay = CaptionButton(plate, "Bn_Close_Pause", "Bn_Wide", "Keep playing", {0, 10},
-                                    440, 100, Strong(34), kGreen);
+                                    Strong(34), kGreen);
   Slides(stay, panel, kParkedRight);
   Clicks(stay).OnClick(c.backKey, &BackKeyMgr::GameStateChangeMain);
   c.backKey->DeclarePanel(LobbyState::Quit, "Bn_Close_Pause");
   SceneObject* quit =
-      CaptionButton(plate, "Bn_Quit", "Bn_Wide", "Quit", {0, -120}, 440, 100, Strong(34), kRuby);
+      CaptionButton(plate, "Bn_Quit", "Bn_Wide", "Quit", {0, -120}, Strong(34), kRuby);
   Clicks(quit).OnClick(c.intro, &IntroMgr::GameQuit);
 }
 

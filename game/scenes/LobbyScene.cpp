@@ -10,12 +10,12 @@
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Tween.h"
+#include "game/core/DailyAchieveMgr.h"
 #include "game/core/HeroStateMgr.h"
 #include "game/core/LoadDataFromWeb.h"
 #include "game/core/PreLessonMgr.h"
 #include "game/lobby/ApMgr.h"
 #include "game/lobby/BackKeyMgr.h"
-#include "game/core/DailyAchieveMgr.h"
 #include "game/lobby/IntroMgr.h"
 #include "game/lobby/StageInfoMgr.h"
 #include "game/scenes/LobbyKit.h"
@@ -32,7 +32,7 @@ using namespace lobbyscene;
 
 namespace {
 
-constexpr float kGaugeLeft = 61, kGaugeHeight = 16;
+constexpr float kGaugeLeft = 61;  // the left end the gauges grow from
 
 // --- controllers and the objects around them ---
 
@@ -54,19 +54,19 @@ LobbyControllers BuildControllers(SceneTree& tree) {
 // --- top bar: player id, currencies, energy, options ---
 
 void Currency(SceneObject* bar, const char* icon, const char* label, float x) {
-  Image(bar, std::string(icon), icon, {x, -14}, 44, 44);
+  Image(bar, std::string(icon), icon, {x, -14});
   Text(bar, label, "0", {x + 88, -14}, 124, 44, Strong(30, kWhite, Label::Align::Left));
 }
 
 // Returns the options button, wired once the options panel exists.
 SceneObject* BuildTopBar(SceneObject* screen) {
-  SceneObject* bar = Image(screen, "TopBar", "Lobby_TopBar", {0, 580}, 720, 120);
+  SceneObject* bar = Image(screen, "TopBar", "Lobby_TopBar", {0, 580});
   Text(bar, "LabelUserId", "", {-170, 36}, 340, 30, Body(20, kWhite, Label::Align::Left));
   Currency(bar, "Icon_Gold", "Label_MyGold", -318);
   Currency(bar, "Icon_Ruby", "Label_MyRuby", -118);
   Currency(bar, "Icon_Energy", "Label_ApCount", 82);
   Text(bar, "Label_ChargeTime", "", {170, 26}, 100, 26, Body(20, kGold, Label::Align::Left));
-  return ButtonImage(bar, "Bn_Open_Option", "Bn_Option", {308, 0}, 84, 84);
+  return ButtonImage(bar, "Bn_Open_Option", "Bn_Option", {308, 0});
 }
 
 // --- the selected hero ---
@@ -74,9 +74,8 @@ SceneObject* BuildTopBar(SceneObject* screen) {
 void Gauge(SceneObject* plate, const char* caption, const char* name, float y, Color fill) {
   Text(plate, std::string("Label_") + name + "_Title", caption, {10, y}, 80, 30,
        Strong(22, kMutedInk, Label::Align::Left));
-  Image(plate, std::string("Frame_") + name, "Lobby_GaugeFrame", {146, y}, 178, 24);
-  SceneObject* gauge =
-      Image(plate, name, "Lobby_GaugeFill", {kGaugeLeft, y}, 170, kGaugeHeight, fill);
+  Image(plate, std::string("Frame_") + name, "Lobby_GaugeFrame", {146, y});
+  SceneObject* gauge = Image(plate, name, "Lobby_GaugeFill", {kGaugeLeft, y}, fill);
   LayoutRect::Of(gauge)._pivot = {0, 0.5f, 0};  // grows to the right as its width changes
 }
 
@@ -85,7 +84,7 @@ void BuildHeroModels(SceneObject* plate) {
   auto* link = holder->AddComponent<ObjectLink>();
   for (int i = 0; i < HeroStateMgr::kHeroCount; ++i) {
     const std::string name = "HeroModel_" + std::to_string(i);
-    SceneObject* model = Image(holder, name, name, {}, 220, 220);
+    SceneObject* model = Image(holder, name, name, {});
     auto* ani = model->AddComponent<Animator>();
     ani->AddState({"Idle", Animator::Motion::Idle, 1.6f, {}, true});
     ani->_defaultState = "Idle";
@@ -94,8 +93,8 @@ void BuildHeroModels(SceneObject* plate) {
 }
 
 void BuildHeroDisplay(SceneObject* screen) {
-  SceneObject* plate = Image(screen, "HeroDisplay", "Lobby_HeroPlate", {0, 285}, 680, 400);
-  Image(plate, "HeroStage", "Lobby_HeroStage", {-175, -90}, 240, 60);
+  SceneObject* plate = Image(screen, "HeroDisplay", "Lobby_HeroPlate", {0, 285});
+  Image(plate, "HeroStage", "Lobby_HeroStage", {-175, -90});
   Node(plate, "HeroSlot", {-175, 0});
   BuildHeroModels(plate);
   Text(plate, "Label_HeroName", "", {130, 165}, 360, 50, Title(38));
@@ -106,7 +105,7 @@ void BuildHeroDisplay(SceneObject* screen) {
   Text(plate, "Label_HeroSkill", "", {130, -100}, 360, 80, Body(24));
   Text(plate, "Label_HeroBuyCostTitle", "Next level", {60, -156}, 150, 36,
        Body(24, kMutedInk, Label::Align::Left));
-  Image(plate, "Icon_LevelUpGold", "Icon_Gold", {160, -156}, 44, 44);
+  Image(plate, "Icon_LevelUpGold", "Icon_Gold", {160, -156});
   Text(plate, "Label_HeroBuyCost", "", {240, -156}, 120, 36, Strong(28, kInk, Label::Align::Left));
 }
 
@@ -115,21 +114,21 @@ void BuildHeroDisplay(SceneObject* screen) {
 void BuildGroupOpener(SceneObject* menu, int g, SceneObject* page, BackKeyMgr& keys) {
   const std::string letter(1, "ABCD"[g]);
   const Vec3 at{g % 2 == 0 ? -165.f : 165.f, g < 2 ? -10.f : -180.f};
-  SceneObject* bn = ButtonImage(menu, "Bn_Open_Dungeon" + letter, "Lobby_DungeonButton", at, 310,
-                                150, kGroupTint[g]);
+  SceneObject* bn =
+      ButtonImage(menu, "Bn_Open_Dungeon" + letter, "Lobby_DungeonButton", at, kGroupTint[g]);
   Text(bn, "Label_Open_Dungeon" + letter, "Level " + std::to_string(g + 1), {0, 28}, 280, 56,
        Title(40));
   Text(bn, "LabelStageClearRate" + letter, "0%", {0, -36}, 200, 44, Title(32, kGold));
-  if (g > 0) Image(bn, "Icon_LockStage" + letter, "Icon_Lock", {118, 42}, 56, 56);
+  if (g > 0) Image(bn, "Icon_LockStage" + letter, "Icon_Lock", {118, 42});
   Opens(bn, page, keys, PageState(g));
 }
 
 void BuildInfiniteOpener(SceneObject* menu, SceneObject* page, BackKeyMgr& keys) {
   SceneObject* bn =
-      ButtonImage(menu, "Bn_Open_DungeonE", "Lobby_WideButton", {0, -330}, 640, 100, kGroupTint[4]);
-  Image(bn, "Icon_Open_DungeonE", "Icon_InfiniteDungeonSmall", {-260, 0}, 84, 84);
+      ButtonImage(menu, "Bn_Open_DungeonE", "Lobby_WideButton", {0, -330}, kGroupTint[4]);
+  Image(bn, "Icon_Open_DungeonE", "Icon_InfiniteDungeonSmall", {-260, 0});
   Text(bn, "Label_Open_DungeonE", "Infinite dungeon", {0, 0}, 420, 60, Title(40));
-  Image(bn, "Icon_LockStageE", "Icon_Lock", {268, 0}, 56, 56);
+  Image(bn, "Icon_LockStageE", "Icon_Lock", {268, 0});
   Opens(bn, page, keys, PageState(stages::kGroupCount));
 }
 
@@ -141,9 +140,9 @@ struct PreLessonOpener {
 
 PreLessonOpener BuildPreLessonOpener(SceneObject* menu) {
   SceneObject* button = CaptionButton(menu, "Bn_Open_PreLesson", "Lobby_WideButton",
-                                      "Alphabet (한글)", {0, -450}, 640, 100, Title(36), kBlue);
+                                      "Alphabet (한글)", {0, -450}, Title(36), kBlue);
   // It rests on the button's right end and nudges toward its caption.
-  SceneObject* arrow = Image(menu, "Arrow_PreLesson", "Icon_ArrowLeft", {250, -450}, 64, 56);
+  SceneObject* arrow = Image(menu, "Arrow_PreLesson", "Icon_ArrowLeft", {250, -450});
   auto* bob = arrow->AddComponent<TweenPosition>();
   bob->_from = {262, -450};
   bob->_to = {238, -450};
@@ -165,7 +164,7 @@ void BuildLobbyScene(SceneTree& tree) {
   const LobbyControllers c = BuildControllers(tree);
 
   SceneObject* screen = ScreenRoot(tree, "UIRoot");
-  Image(screen, "Backdrop", "Lobby_Backdrop", {}, 720, 1280);
+  Image(screen, "Backdrop", "Lobby_Backdrop", {});
   SceneObject* openOptions = BuildTopBar(screen);
   BuildHeroDisplay(screen);
   SceneObject* menu = Node(screen, "LobbyMenu");

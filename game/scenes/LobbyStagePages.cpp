@@ -26,7 +26,6 @@ constexpr const char* kGroupLetter = "ABCDE";
 constexpr Vec3 kListAt{0, 390, 0};
 // Rows 160 apart from y = -10: five rows show between the header and the footer.
 constexpr float kLowestShownRow = -650;
-constexpr float kStageButtonWidth = 124, kStageButtonHeight = 136;
 
 std::string Letter(int group) {
   return std::string(1, kGroupLetter[group]);
@@ -45,9 +44,8 @@ namespace {
 // --- one ordinary stage's button, copied by the stage map ---
 
 SceneObject* BuildStageTemplate(SceneObject* page, int group, SceneObject* popup) {
-  SceneObject* bn =
-      Hidden(ButtonImage(page, "Bn_StageTemplate" + Letter(group), "Lobby_StageButton", {},
-                         kStageButtonWidth, kStageButtonHeight, kGroupTint[group]));
+  SceneObject* bn = Hidden(ButtonImage(page, "Bn_StageTemplate" + Letter(group),
+                                       "Lobby_StageButton", {}, kGroupTint[group]));
   auto* info = bn->AddComponent<BN_StageInfo>();
   info->_panelStageInfo = popup;
   info->_labelBnName =
@@ -55,25 +53,24 @@ SceneObject* BuildStageTemplate(SceneObject* page, int group, SceneObject* popup
   const float xs[3] = {-36, 0, 36}, ys[3] = {-46, -50, -46};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    Image(bn, "StarSlot_" + n, "Icon_StarSlotSmall", {xs[i], ys[i]}, 34, 34);
-    info->_stageStar[i] = Hidden(Image(bn, "Star_" + n, "Icon_StarSmall", {xs[i], ys[i]}, 34, 34));
+    Image(bn, "StarSlot_" + n, "Icon_StarSlotSmall", {xs[i], ys[i]});
+    info->_stageStar[i] = Hidden(Image(bn, "Star_" + n, "Icon_StarSmall", {xs[i], ys[i]}));
   }
-  info->_imgLock = Hidden(Image(bn, "Img_Lock", "Icon_Lock", {0, 8}, 56, 56));
+  info->_imgLock = Hidden(Image(bn, "Img_Lock", "Icon_Lock", {0, 8}));
   return bn;
 }
 
 // The cover over a locked group's list, with the control that buys the group open.
 void BuildLockCover(SceneObject* page, int group, SceneObject* stageMap) {
   const std::string letter = Letter(group);
-  SceneObject* cover =
-      Image(page, "Box_StageLock" + letter, "Lobby_LockCover", {0, -40}, 720, 1000);
-  Image(cover, "Icon_CoverLock" + letter, "Icon_LockBig", {0, 190}, 140, 140);
+  SceneObject* cover = Image(page, "Box_StageLock" + letter, "Lobby_LockCover", {0, -40});
+  Image(cover, "Icon_CoverLock" + letter, "Icon_LockBig", {0, 190});
   Text(cover, "Label_CoverLock" + letter,
        "Level " + std::to_string(group + 1) + " is locked.\nOpen it with 30 rubies.", {0, 40}, 600,
        120, Title(36));
   SceneObject* buy = CaptionButton(cover, "Bn_UnLockStage" + letter, "Bn_Wide", "Open      30",
-                                   {0, -120}, 440, 100, Strong(36), kGold);
-  Image(buy, "Icon_UnLockRuby" + letter, "Icon_Ruby", {40, 0}, 44, 44);
+                                   {0, -120}, Strong(36), kGold);
+  Image(buy, "Icon_UnLockRuby" + letter, "Icon_Ruby", {40, 0});
   auto* send = buy->AddComponent<BN_SendMessageWithInt>();
   send->_sendMessageTarget = stageMap;
   send->_message = "UnLockStage";
@@ -113,11 +110,10 @@ SceneObject* BuildGroupPage(SceneObject* screen, int group, const LobbyControlle
 SceneObject* BuildInfiniteButton(SceneObject* page, int k, SceneObject* popup) {
   const std::string n = std::to_string(k);
   SceneObject* bn = ButtonImage(page, "Bn_InfiniteDungeon_" + n, "Lobby_InfiniteCard",
-                                {0, 320 - 210.f * static_cast<float>(k)}, 620, 190);
+                                {0, 320 - 210.f * static_cast<float>(k)});
   auto* info = bn->AddComponent<BN_InfiniteDungeonInfo>();
   info->_panelStageInfo = popup;
-  Image(bn, "Icon_InfiniteDungeon_" + n, "Icon_InfiniteDungeon", {-230, 0}, 120, 120,
-        kGroupTint[k]);
+  Image(bn, "Icon_InfiniteDungeon_" + n, "Icon_InfiniteDungeon", {-230, 0}, kGroupTint[k]);
   Text(bn, "Label_InfiniteTitle_" + n, "Level " + std::to_string(k + 1), {20, 45}, 300, 56,
        Strong(40, kInk, Label::Align::Left));
   Text(bn, "Label_InfiniteWords_" + n,
@@ -130,7 +126,7 @@ SceneObject* BuildInfiniteButton(SceneObject* page, int k, SceneObject* popup) {
   Text(best, "Label_BestScoreTitle_" + n, "Best", {-180, -15}, 300, 40,
        Body(26, kMutedInk, Label::Align::Left));
   info->_labelBestScore = best->GetComponent<Label>();
-  info->_imgLock = Hidden(Image(bn, "Img_LockInfinite_" + n, "Icon_Lock", {240, 30}, 56, 56));
+  info->_imgLock = Hidden(Image(bn, "Img_LockInfinite_" + n, "Icon_Lock", {240, 30}));
   return bn;
 }
 
@@ -150,7 +146,7 @@ SceneObject* BuildInfinitePage(SceneObject* screen, const LobbyControllers& c, S
 void BuildInfiniteRules(SceneObject* plate) {
   Text(plate, "Label_QuestInfinite", "", {0, 250}, 560, 120, Title(38, kGold));
   SceneObject* rules =
-      Hidden(Image(plate, "Label_QuestInfinite_Rule", "Lobby_RulesPlate", {0, 20}, 560, 260));
+      Hidden(Image(plate, "Label_QuestInfinite_Rule", "Lobby_RulesPlate", {0, 20}));
   Text(rules, "Label_RuleLines",
        "Answer as many questions as you can.\nEach correct answer brings a new monster.\n"
        "The run ends when your hero falls.",
@@ -162,7 +158,7 @@ void BuildInfiniteRules(SceneObject* plate) {
 SceneObject* BuildStagePopup(SceneObject* screen, const LobbyControllers& c) {
   SceneObject* panel = PanelRoot(screen, "Panel_StageInfo", "Lobby_Dim", kDim, kParkedLeft);
   panel->AddComponent<PopupInfo_Stage>();
-  SceneObject* plate = Image(panel, "Plate_StageInfo", "Lobby_PopupPlate", {0, 20}, 640, 1000);
+  SceneObject* plate = Image(panel, "Plate_StageInfo", "Lobby_PopupPlate", {0, 20});
   Text(plate, "Label_StageInfoTitle", "Words of this stage", {0, 430}, 520, 60, Strong(40));
   CloseButton(plate, "Bn_Close_StageInfo", {275, 445}, panel, kParkedLeft, *c.backKey,
               &BackKeyMgr::_isStageInfo, &BackKeyMgr::GameStateChangeStageInfoOff);
@@ -172,10 +168,10 @@ SceneObject* BuildStagePopup(SceneObject* screen, const LobbyControllers& c) {
                    .words = Strong(34, kInk, Label::Align::Left),
                    .meanings = Body(34, kMutedInk, Label::Align::Left)});
   BuildInfiniteRules(plate);
-  SceneObject* start = CaptionButton(plate, "Bn_StartStage", "Bn_Wide", "Start", {0, -340}, 440,
-                                     100, Strong(40), kGreen);
+  SceneObject* start =
+      CaptionButton(plate, "Bn_StartStage", "Bn_Wide", "Start", {0, -340}, Strong(40), kGreen);
   Clicks(start).OnClick(c.intro, &IntroMgr::GoNextScene);
-  Image(plate, "Icon_StartStageEnergy", "Icon_Energy", {-30, -425}, 44, 44);
+  Image(plate, "Icon_StartStageEnergy", "Icon_Energy", {-30, -425});
   Text(plate, "Label_StartStageCost", "-1", {30, -425}, 80, 40, Strong(28, kMutedInk));
   return panel;
 }

@@ -8,11 +8,11 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Tween.h"
 #include "game/battle/AnswerKeys.h"
-#include "game/core/HeroStateMgr.h"
 #include "game/battle/SystemMgr.h"
 #include "game/battle/Timer_SendMessage.h"
 #include "game/battle/UiGauge.h"
 #include "game/core/DailyAchieveMgr.h"
+#include "game/core/HeroStateMgr.h"
 #include "game/scenes/MainScenePanels.h"
 #include "game/scenes/SceneKit.h"
 #include "game/util/AutoDisable.h"
@@ -29,9 +29,11 @@ namespace {
 
 // The fighters stand side by side in the upper half; their boxes' centres.
 constexpr float kHeroX = -170, kMonsterX = 170, kFighterY = 320;
-constexpr float kFighterSize = 240, kModelSize = 220;
+constexpr float kFighterSize = 240;
 // The four answer buttons, stacked full width in the lower half, above the bottom banner.
-constexpr float kAnswerWidth = 600, kAnswerHeight = 104, kFirstAnswerY = -112, kAnswerSpacing = 114;
+constexpr float kFirstAnswerY = -112, kAnswerSpacing = 114;
+// The answer text keeps clear of the sign at the button's left end.
+constexpr Vec3 kAnswerTextInset{120, 14};
 
 // --- the controller and the objects around it ---
 
@@ -59,12 +61,12 @@ void BuildSceneServices(SceneTree& tree) {
 // --- top bar: portrait, score, pause ---
 
 BN_SpringPosition* BuildTopBar(SceneObject* screen, SystemMgr* battle) {
-  SceneObject* bar = Image(screen, "TopBar", "Battle_TopBar", {0, 585}, 720, 110);
-  Image(bar, "HeroPic", "HeroPic_0", {-305, 0}, 84, 84);
+  SceneObject* bar = Image(screen, "TopBar", "Battle_TopBar", {0, 585});
+  Image(bar, "HeroPic", "HeroPic_0", {-305, 0});
   Text(bar, "Label_ScoreTitle", "Correct | Hits taken", {0, 32}, 320, 30,
        {.size = 20, .color = kGold});
   Text(bar, "Label_Score", "", {0, -10}, 320, 56, Outlined(40, kWhite));
-  SceneObject* pause = ButtonImage(bar, "Bn_Pause", "Bn_Pause", {305, 0}, 84, 84);
+  SceneObject* pause = ButtonImage(bar, "Bn_Pause", "Bn_Pause", {305, 0});
   Clicks(pause).OnClick(battle, &SystemMgr::GamePause);
   auto* slide = pause->AddComponent<BN_SpringPosition>();
   slide->_moveTargetPosition = {0, 0, 0};
@@ -74,8 +76,8 @@ BN_SpringPosition* BuildTopBar(SceneObject* screen, SystemMgr* battle) {
 // --- arena: names, gauges, boxes, models, grave ---
 
 SceneObject* BuildGauge(SceneObject* parent, const std::string& name, Vec3 pos, Color fill) {
-  Image(parent, "Frame_" + name, "Gauge_HpFrame", pos, 260, 30);
-  SceneObject* gauge = Image(parent, name, "Gauge_HpFill", pos, 252, 22, fill);
+  Image(parent, "Frame_" + name, "Gauge_HpFrame", pos);
+  SceneObject* gauge = Image(parent, name, "Gauge_HpFill", pos, fill);
   gauge->AddComponent<UiGauge>();
   return gauge;
 }
@@ -84,7 +86,7 @@ SceneObject* BuildGauge(SceneObject* parent, const std::string& name, Vec3 pos, 
 // `forward` points at the opponent.
 SceneObject* BuildBox(SceneObject* arena, const char* name, float x, float forward) {
   SceneObject* box = Box(arena, name, {x, kFighterY}, kFighterSize, kFighterSize);
-  Image(box, std::string(name) + "_Shadow", "Fighter_Shadow", {0, -105}, 180, 36);
+  Image(box, std::string(name) + "_Shadow", "Fighter_Shadow", {0, -105});
   auto* ani = box->AddComponent<Animator>();
   ani->AddState({"HeroAni_Appear", Animator::Motion::Appear, 0.5f});
   ani->AddState({"HeroAni_Attack", Animator::Motion::Attack, 0.45f, {90 * forward, 0}});
@@ -99,7 +101,7 @@ void BuildModels(SceneObject* arena, const char* linkName, const char* prefix, i
   auto* link = holder->AddComponent<ObjectLink>();
   for (int i = 0; i < count; ++i) {
     const std::string name = prefix + std::to_string(i);
-    SceneObject* model = Image(holder, name, name, {}, kModelSize, kModelSize);
+    SceneObject* model = Image(holder, name, name, {});
     auto* ani = model->AddComponent<Animator>();
     ani->AddState({"Idle", Animator::Motion::Idle, 1.6f, {}, true});
     ani->AddState({"Attack", Animator::Motion::Pulse, 0.3f});
@@ -117,8 +119,7 @@ void BuildArena(SceneObject* screen) {
   BuildGauge(arena, "Gauge_HpMonster", {kMonsterX, 462}, kRed);
   Text(arena, "Label_AbilityInfo", "", {kHeroX, 170}, 300, 70, Outlined(22, kGold));
 
-  SceneObject* grave =
-      Hidden(Image(arena, "MonsterGrave", "Monster_Grave", {kMonsterX, 300}, 160, 160));
+  SceneObject* grave = Hidden(Image(arena, "MonsterGrave", "Monster_Grave", {kMonsterX, 300}));
   Node(arena, "EctObjectLink")->AddComponent<ObjectLink>()->_object = {grave};
   SceneObject* heroBox = BuildBox(arena, "HeroBox", kHeroX, 1);
   SceneObject* monsterBox = BuildBox(arena, "MonsterBox", kMonsterX, -1);
@@ -151,17 +152,18 @@ SceneObject* FxNumber(SceneObject* parent, const char* name, float x, int size, 
 }
 
 // A picture with a caption over it.
-SceneObject* FxBadge(SceneObject* parent, const char* name, const char* sprite, Vec3 at, float w,
-                     float h, const char* caption, Color color) {
-  SceneObject* fx = Image(parent, name, sprite, at, w, h);
-  Text(fx, std::string("Label_") + name, caption, {}, w + 40, 60, Outlined(34, color));
+SceneObject* FxBadge(SceneObject* parent, const char* name, const char* sprite, Vec3 at,
+                     const char* caption, Color color) {
+  SceneObject* fx = Image(parent, name, sprite, at);
+  Text(fx, std::string("Label_") + name, caption, {}, SpriteSize(sprite).x + 40, 60,
+       Outlined(34, color));
   return fx;
 }
 
 // A ribbon across the screen with its words over it.
 SceneObject* FxBanner(SceneObject* parent, const char* name, const char* sprite, const char* text,
                       Color color) {
-  SceneObject* fx = Image(parent, name, sprite, {0, 240}, 720, 200);
+  SceneObject* fx = Image(parent, name, sprite, {0, 240});
   Text(fx, std::string("Label_") + name, text, {0, 8}, 540, 100, Outlined(64, color));
   return fx;
 }
@@ -175,15 +177,14 @@ void BuildEffects(SceneObject* screen) {
       FxNumber(fx, "Fx_DamageCountR", kMonsterX, 56, kWhite),
       SelfHiding(FxBanner(fx, "Fx_Clear", "Fx_ClearBanner", "STAGE CLEAR!", kGold), 2.0f),
       SelfHiding(FxBanner(fx, "Fx_GameOver", "Fx_GameOverBanner", "GAME OVER", kRed), 2.0f),
-      SelfHiding(FxBadge(fx, "Fx_Critical", "Fx_CriticalBurst", {kMonsterX, 470}, 260, 130,
-                         "CRITICAL!", kGold),
-                 0.8f),
+      SelfHiding(
+          FxBadge(fx, "Fx_Critical", "Fx_CriticalBurst", {kMonsterX, 470}, "CRITICAL!", kGold),
+          0.8f),
       FxNumber(fx, "Fx_CriDamageCountR", kMonsterX, 72, kGold),
-      SelfHiding(FxBadge(fx, "Fx_DamageCountShield", "Fx_Shield", {kHeroX, kFighterY}, 200, 200,
-                         "Blocked", kWhite),
-                 0.8f),
-      SelfHiding(FxBadge(fx, "Fx_Rebirth", "Fx_Rebirth", {kHeroX, kFighterY}, 220, 220, "REBIRTH!",
-                         kGreen),
+      SelfHiding(
+          FxBadge(fx, "Fx_DamageCountShield", "Fx_Shield", {kHeroX, kFighterY}, "Blocked", kWhite),
+          0.8f),
+      SelfHiding(FxBadge(fx, "Fx_Rebirth", "Fx_Rebirth", {kHeroX, kFighterY}, "REBIRTH!", kGreen),
                  1.2f),
   };
 }
@@ -191,15 +192,15 @@ void BuildEffects(SceneObject* screen) {
 // --- question, timer and answers ---
 
 void BuildQuestionArea(SceneObject* screen) {
-  SceneObject* plate = Image(screen, "Question_Plate", "Question_Plate", {0, 70}, 680, 190);
+  SceneObject* plate = Image(screen, "Question_Plate", "Question_Plate", {0, 70});
   Text(plate, "Label_Judgment", "", {0, 70}, 640, 50, Outlined(40, kWhite));
   Text(plate, "Label_Question", "", {0, -5}, 660, 84, Outlined(64, kWhite));
   Text(plate, "Label_PronunciationWord", "", {0, -65}, 640, 40, {.size = 30, .color = kGold});
 }
 
 void BuildTimer(SceneObject* screen, SystemMgr* battle) {
-  Image(screen, "Frame_AnswerTimer", "Gauge_TimerFrame", {0, -45}, 600, 26);
-  SceneObject* bar = Image(screen, "Gauge_AnswerTimer", "Gauge_TimerFill", {0, -45}, 592, 18);
+  Image(screen, "Frame_AnswerTimer", "Gauge_TimerFrame", {0, -45});
+  SceneObject* bar = Image(screen, "Gauge_AnswerTimer", "Gauge_TimerFill", {0, -45});
   auto* timer = bar->AddComponent<Timer_SendMessage>();
   timer->_timerGauge = bar->GetComponent<Sprite>();
   timer->_gaugeColor = {kGreen, Color::Hex(0xffc43d), kRed};
@@ -213,16 +214,16 @@ void BuildTimer(SceneObject* screen, SystemMgr* battle) {
 void BuildAnswerButton(SceneObject* answers, SystemMgr* battle, int i) {
   const std::string n = std::to_string(i);
   const Vec3 at{0, kFirstAnswerY - kAnswerSpacing * static_cast<float>(i)};
-  SceneObject* bn = ButtonImage(answers, "Bn_Ex" + n, "Bn_Answer", at, kAnswerWidth, kAnswerHeight);
+  SceneObject* bn = ButtonImage(answers, "Bn_Ex" + n, "Bn_Answer", at);
   auto* answer = bn->AddComponent<BN_SendMessageWithInt>();
   answer->_sendMessageTarget = battle->Object();
   answer->_message = "GetAnswer";
   Clicks(bn).OnPress(battle->Object(), "SelectBnIdGet", n);
-  SceneObject* stroke =
-      Image(bn, "Stroke_Ex" + n, "Bn_AnswerStroke", {}, kAnswerWidth + 16, kAnswerHeight + 16);
-  SceneObject* sign = Image(bn, "Sign_Ex" + n, "Sign_Correct", {-255, 0}, 64, 64);
+  SceneObject* stroke = Image(bn, "Stroke_Ex" + n, "Bn_AnswerStroke", {});
+  SceneObject* sign = Image(bn, "Sign_Ex" + n, "Sign_Correct", {-255, 0});
   bn->AddComponent<ObjectLink>()->_object = {Hidden(stroke), Hidden(sign)};
-  Text(bn, "Label_Ex" + n, "", {20, 0}, kAnswerWidth - 120, kAnswerHeight - 14,
+  const Vec3 size = SpriteSize("Bn_Answer");
+  Text(bn, "Label_Ex" + n, "", {20, 0}, size.x - kAnswerTextInset.x, size.y - kAnswerTextInset.y,
        {.size = 36, .color = kInk, .bold = true});
 }
 
@@ -240,7 +241,7 @@ void BuildMainScene(SceneTree& tree) {
   const BattleController c = BuildController(tree);
 
   SceneObject* screen = ScreenRoot(tree, "UIRoot");
-  Image(screen, "Backdrop", "Battle_Backdrop", {}, 720, 1280);
+  Image(screen, "Backdrop", "Battle_Backdrop", {});
   BN_SpringPosition* pauseSlide = BuildTopBar(screen, c.battle);
   BuildArena(screen);
   BuildQuestionArea(screen);

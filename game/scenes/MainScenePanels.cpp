@@ -32,7 +32,7 @@ const TextStyle kCaption{.size = 32, .color = kInk, .bold = true};
 // A panel: a full-screen dimmed backdrop parked at `parked`, moved by a spring once a control
 // or the controller asks.
 SceneObject* PanelRoot(SceneObject* screen, const char* name, Vec3 parked) {
-  SceneObject* panel = Image(screen, name, "Panel_Dim", parked, 720, 1280, kDim);
+  SceneObject* panel = Image(screen, name, "Panel_Dim", parked, kDim);
   panel->AddComponent<SpringPosition>(Vec3{0, 0, 0})->SetEnabled(false);
   return panel;
 }
@@ -40,9 +40,8 @@ SceneObject* PanelRoot(SceneObject* screen, const char* name, Vec3 parked) {
 // A captioned button whose click calls `method` of `target`.
 template <class T, class R>
 SceneObject* ActionButton(SceneObject* parent, const char* name, const char* sprite,
-                          const char* caption, Vec3 at, float w, float h, T* target,
-                          R (T::*method)()) {
-  SceneObject* bn = CaptionButton(parent, name, sprite, caption, at, w, h, kCaption);
+                          const char* caption, Vec3 at, T* target, R (T::*method)()) {
+  SceneObject* bn = CaptionButton(parent, name, sprite, caption, at, kCaption);
   Clicks(bn).OnClick(target, method);
   return bn;
 }
@@ -61,8 +60,8 @@ std::vector<ObjRef> BuildStars(SceneObject* group) {
   const float xs[3] = {-140, 0, 140}, ys[3] = {330, 350, 330};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    Image(group, "StarSlot_" + n, "Result_StarSlot", {xs[i], ys[i]}, 120, 120);
-    stars.push_back(Hidden(Image(group, "Star_" + n, "Result_Star", {xs[i], ys[i]}, 120, 120)));
+    Image(group, "StarSlot_" + n, "Result_StarSlot", {xs[i], ys[i]});
+    stars.push_back(Hidden(Image(group, "Star_" + n, "Result_Star", {xs[i], ys[i]})));
   }
   return stars;
 }
@@ -72,20 +71,22 @@ std::vector<ObjRef> BuildStars(SceneObject* group) {
 std::vector<ObjRef> BuildWinPart(SceneObject* plate, SystemMgr* battle) {
   SceneObject* win = Node(plate, "Result_Win");
   Text(win, "Label_Win", "VICTORY", {0, 440}, 600, 90, Outlined(64, kGold));
-  Image(win, "Icon_GoldReward", "Icon_GoldLarge", {-130, 190}, 56, 56);
+  Image(win, "Icon_GoldReward", "Icon_GoldLarge", {-130, 190});
   Text(win, "Label_GoldReward", "", {40, 190}, 280, 60,
        {.size = 44, .color = kInk, .align = Label::Align::Left, .bold = true});
   SceneObject* ruby = Text(win, "Label_RubyReward", "", {40, 125}, 280, 56,
                            {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
-  Image(ruby, "Icon_RubyReward", "Icon_RubyLarge", {-170, 0}, 56, 56);
-  SceneObject* video = ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold",
-                                    "Watch a video: double gold", {0, 40}, 520, 90, battle, &SystemMgr::CallSeeAdsAndDoubleGold);
+  Image(ruby, "Icon_RubyReward", "Icon_RubyLarge", {-170, 0});
+  SceneObject* video =
+      ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold", "Watch a video: double gold", {0, 40},
+                   battle, &SystemMgr::CallSeeAdsAndDoubleGold);
   // The play sign sits at the button's left end: keep the caption clear of it.
   video->FindChild("Label_Bn_SeeAdsGoldDouble")->SetLocalPosition({28, 0});
 
   SceneObject* ordinary = Node(win, "BnGroup_Win");
   std::vector<ObjRef> stars = BuildStars(ordinary);
-  ActionButton(ordinary, "Bn_GoNext", "Bn_Result", "Next", {215, -410}, 190, 90, battle, &SystemMgr::GoNextScene);
+  ActionButton(ordinary, "Bn_GoNext", "Bn_Result", "Next", {215, -410}, battle,
+               &SystemMgr::GoNextScene);
 
   SceneObject* infinite = Node(win, "BnGroup_Infinity");
   Text(infinite, "Label_InfinityTitle", "Correct answers", {0, 380}, 500, 44, kBody);
@@ -112,34 +113,37 @@ void BuildResultSummary(SceneObject* plate) {
 
 std::vector<ObjRef> BuildResultPanel(SceneObject* screen, SystemMgr* battle) {
   SceneObject* panel = PanelRoot(screen, "Panel_Result", {0, -1500});
-  SceneObject* plate = Image(panel, "Plate_Result", "Panel_Result", {}, 660, 1040);
+  SceneObject* plate = Image(panel, "Plate_Result", "Panel_Result", {});
   std::vector<ObjRef> stars = BuildWinPart(plate, battle);
   BuildLosePart(plate);
   BuildResultSummary(plate);
   // Retry and lobby stand outside the groups: every kind of result offers them.
-  ActionButton(plate, "Bn_Retry", "Bn_Result", "Retry", {-215, -410}, 190, 90, battle, &SystemMgr::GoRetryScene);
-  ActionButton(plate, "Bn_GoLobby", "Bn_Result", "Lobby", {0, -410}, 190, 90, battle, &SystemMgr::GoIntroScene);
+  ActionButton(plate, "Bn_Retry", "Bn_Result", "Retry", {-215, -410}, battle,
+               &SystemMgr::GoRetryScene);
+  ActionButton(plate, "Bn_GoLobby", "Bn_Result", "Lobby", {0, -410}, battle,
+               &SystemMgr::GoIntroScene);
   return stars;
 }
 
 void BuildGameOverPanel(SceneObject* screen, SystemMgr* battle) {
   SceneObject* panel = PanelRoot(screen, "Panel_PreResult", {1500, 0});
-  SceneObject* plate = Image(panel, "Plate_PreResult", "Panel_PreResult", {}, 600, 760);
+  SceneObject* plate = Image(panel, "Plate_PreResult", "Panel_PreResult", {});
   Text(plate, "Label_PreResultTitle", "You have fallen", {0, 300}, 560, 70, Outlined(52, kRed));
   Text(plate, "Label_PreResultHint", "Come back and finish the stage?", {0, 225}, 560, 50, kBody);
-  Image(plate, "Icon_RubyCount", "Icon_RubyLarge", {-50, 140}, 56, 56);
+  Image(plate, "Icon_RubyCount", "Icon_RubyLarge", {-50, 140});
   Text(plate, "Label_RubyCount", "0", {60, 140}, 160, 56,
        {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
-  ActionButton(plate, "Bn_SpendRubyRebirth", "Bn_Choice", "Come back for 1 ruby", {0, 20}, 460, 96,
-               battle, &SystemMgr::SpendRubyAndRebirth);
-  ActionButton(plate, "Bn_SeeAdsRebirth", "Bn_Choice", "Come back free", {0, -100}, 460, 96,
-               battle, &SystemMgr::CallSeeAdsAndRebirth);
-  ActionButton(plate, "Bn_GiveUp", "Bn_Choice", "Give up", {0, -220}, 460, 96, battle, &SystemMgr::GiveUpGame);
+  ActionButton(plate, "Bn_SpendRubyRebirth", "Bn_Choice", "Come back for 1 ruby", {0, 20}, battle,
+               &SystemMgr::SpendRubyAndRebirth);
+  ActionButton(plate, "Bn_SeeAdsRebirth", "Bn_Choice", "Come back free", {0, -100}, battle,
+               &SystemMgr::CallSeeAdsAndRebirth);
+  ActionButton(plate, "Bn_GiveUp", "Bn_Choice", "Give up", {0, -220}, battle,
+               &SystemMgr::GiveUpGame);
 }
 
 void BuildNextStagePanel(SceneObject* screen, SystemMgr* battle) {
   SceneObject* panel = PanelRoot(screen, "Panel_NextStageInfo", {0, -1500});
-  SceneObject* plate = Image(panel, "Plate_NextStageInfo", "Panel_NextStageInfo", {}, 640, 1000);
+  SceneObject* plate = Image(panel, "Plate_NextStageInfo", "Panel_NextStageInfo", {});
   Text(plate, "Label_NextStageTitle", "Words of the next stage", {0, 430}, 600, 60,
        Outlined(40, kWhite));
   WordList(plate,
@@ -148,18 +152,20 @@ void BuildNextStagePanel(SceneObject* screen, SystemMgr* battle) {
             .entryX = 250,
             .words = {.size = 34, .color = kInk, .align = Label::Align::Left, .bold = true},
             .meanings = {.size = 34, .color = Color::Hex(0x5c6080), .align = Label::Align::Left}});
-  ActionButton(plate, "Bn_StartNextStage", "Bn_Start", "Start", {0, -400}, 360, 96, battle, &SystemMgr::StartNextScene);
+  ActionButton(plate, "Bn_StartNextStage", "Bn_Start", "Start", {0, -400}, battle,
+               &SystemMgr::StartNextScene);
 }
 
 SceneObject* BuildPausePanel(SceneObject* screen, SystemMgr* battle) {
   SceneObject* panel = PanelRoot(screen, "Panel_Pause", {1500, 0});
   // Kept below the banner that the pause shows at the top of the screen.
-  SceneObject* plate = Image(panel, "Plate_Pause", "Panel_Pause", {0, -160}, 560, 520);
+  SceneObject* plate = Image(panel, "Plate_Pause", "Panel_Pause", {0, -160});
   Text(plate, "Label_PauseTitle", "Paused", {0, 180}, 500, 70, Outlined(52, kWhite));
   SceneObject* resume = ActionButton(plate, "Bn_PanelPause_Close", "Bn_Choice", "Resume", {0, 40},
-                                     460, 96, battle, &SystemMgr::GameReGo);
+                                     battle, &SystemMgr::GameReGo);
   AlsoSlides(resume, panel, {1500, 0, 0});
-  ActionButton(plate, "Bn_Quit", "Bn_Choice", "Quit the game", {0, -100}, 460, 96, battle, &SystemMgr::GameQuit);
+  ActionButton(plate, "Bn_Quit", "Bn_Choice", "Quit the game", {0, -100}, battle,
+               &SystemMgr::GameQuit);
   return panel;
 }
 
@@ -169,15 +175,17 @@ void BuildRatePrompt(SceneTree& tree, SceneObject* screen, SystemMgr* battle) {
   prompt->_battleController = battle->Object();
   SceneObject* panel = PanelRoot(screen, "Panel_RatePopup", {1500, 0});
   prompt->panelRatePopup = panel;
-  SceneObject* plate = Image(panel, "Plate_RatePopup", "Panel_RatePopup", {0, -60}, 560, 460);
+  SceneObject* plate = Image(panel, "Plate_RatePopup", "Panel_RatePopup", {0, -60});
   Text(plate, "Label_RateTitle", "Enjoying Quillmoor?", {0, 160}, 520, 60, Outlined(40, kWhite));
   Text(plate, "Label_RateText", "A rating helps other learners find us.", {0, 90}, 520, 50, kBody);
-  ActionButton(plate, "Bn_RateNow", "Bn_Choice", "Rate now", {0, -30}, 460, 96, prompt, &RatePopupMgr::OpenRatingPage);
-  ActionButton(plate, "Bn_NoThanks", "Bn_Choice", "No, thanks", {0, -150}, 460, 96, prompt, &RatePopupMgr::NoThanks);
+  ActionButton(plate, "Bn_RateNow", "Bn_Choice", "Rate now", {0, -30}, prompt,
+               &RatePopupMgr::OpenRatingPage);
+  ActionButton(plate, "Bn_NoThanks", "Bn_Choice", "No, thanks", {0, -150}, prompt,
+               &RatePopupMgr::NoThanks);
 }
 
 void BuildWarningBox(SceneObject* screen) {
-  SceneObject* box = Image(screen, "WarningMessage", "Panel_Warning", {1500, 310}, 560, 120);
+  SceneObject* box = Image(screen, "WarningMessage", "Panel_Warning", {1500, 310});
   Text(box, "LabelWarningMessage", "", {}, 520, 90, Outlined(32, kWhite));
 }
 

@@ -1,19 +1,22 @@
 #include "game/scenes/SceneKit.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
+#include "game/core/AdMobManager.h"
 #include "game/core/HeroStateMgr.h"
 #include "game/core/PreLoading.h"
-#include "game/core/WordDataLoad.h"
 #include "game/core/StageNumbering.h"
+#include "game/core/WordDataLoad.h"
 #include "game/core/WordStats.h"
-#include "game/util/SoundDataAssetLink.h"
-#include "game/core/AdMobManager.h"
 #include "game/util/Camera_Resolution.h"
+#include "game/util/SoundDataAssetLink.h"
 #include "game/util/SystemStateMgr.h"
 
 namespace qm::kit {
@@ -31,9 +34,36 @@ SceneObject* Box(SceneObject* parent, std::string name, Vec3 pos, float w, float
   return o;
 }
 
-SceneObject* Image(SceneObject* parent, std::string name, std::string sprite, Vec3 pos, float w,
-                   float h, Color tint) {
-  SceneObject* o = Box(parent, std::move(name), pos, w, h);
+namespace {
+
+struct SpriteSizeRow {
+  std::string_view name;
+  float width, height;
+};
+
+constexpr SpriteSizeRow kSpriteSizes[] = {
+#include "game/scenes/SpriteSizes.inc"
+};
+
+}  // namespace
+
+Vec3 SpriteSize(std::string_view sprite) {
+  static const auto* sizes = [] {
+    auto* map = new std::unordered_map<std::string_view, Vec3>;
+    for (const SpriteSizeRow& row : kSpriteSizes)
+      map->emplace(row.name, Vec3{row.width, row.height});
+    return map;
+  }();
+  const auto it = sizes->find(sprite);
+  if (it != sizes->end()) return it->second;
+  Log::Error("Scene: sprite '{}' is not in the sprite table; it is drawn at no size", sprite);
+  return {};
+}
+
+SceneObject* Image(SceneObject* parent, std::string name, std::string sprite, Vec3 pos,
+                   Color tint) {
+  const Vec3 size = SpriteSize(sprite);
+  SceneObject* o = Box(parent, std::move(name), pos, size.x, size.y);
   o->AddComponent<Sprite>(std::move(sprite), tint);
   return o;
 }
@@ -50,8 +80,8 @@ SceneObject* Text(SceneObject* parent, std::string name, std::string text, Vec3 
 }
 
 SceneObject* ButtonImage(SceneObject* parent, std::string name, std::string sprite, Vec3 pos,
-                         float w, float h, Color tint) {
-  SceneObject* o = Image(parent, std::move(name), std::move(sprite), pos, w, h, tint);
+                         Color tint) {
+  SceneObject* o = Image(parent, std::move(name), std::move(sprite), pos, tint);
   o->AddComponent<Button>();
   return o;
 }
@@ -63,10 +93,11 @@ Button& Clicks(SceneObject* buttonObject) {
 }
 
 SceneObject* CaptionButton(SceneObject* parent, std::string name, std::string sprite,
-                           std::string caption, Vec3 pos, float w, float h, const TextStyle& style,
-                           Color tint) {
-  SceneObject* button = ButtonImage(parent, name, std::move(sprite), pos, w, h, tint);
-  Text(button, "Label_" + name, std::move(caption), {}, w - 20, h - 10, style);
+                           std::string caption, Vec3 pos, const TextStyle& style, Color tint) {
+  const Vec3 size = SpriteSize(sprite);
+  SceneObject* button = ButtonImage(parent, name, std::move(sprite), pos, tint);
+  Text(button, "Label_" + name, std::move(caption), {}, size.x - kCaptionMargin.x,
+       size.y - kCaptionMargin.y, style);
   return button;
 }
 
@@ -84,8 +115,8 @@ void WordList(SceneObject* plate, const WordListLayout& layout) {
   Text(plate, "Label_QuestWordKr", "", lower, layout.width, kHeight, layout.meanings);
   for (int i = 0; i < stages::kWordsPerStage; ++i) {
     const float y = layout.pos.y + 4.5f * line - 2 * line * static_cast<float>(i);
-    SceneObject* entry = ButtonImage(plate, "WordStats_" + std::to_string(i), "Bn_Speaker",
-                                     {layout.entryX, y}, 64, 64);
+    SceneObject* entry =
+        ButtonImage(plate, "WordStats_" + std::to_string(i), "Bn_Speaker", {layout.entryX, y});
     Clicks(entry).OnClick(entry->AddComponent<WordStats>(), &WordStats::SpeakWord);
   }
 }

@@ -3,6 +3,7 @@
 // the scenes read as layouts rather than as engine calls. Positions and sizes are UI units
 // of the 720 x 1280 portrait screen, origin at its centre, y up.
 #include <string>
+#include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -28,20 +29,25 @@ struct TextStyle {
 eng::SceneObject* Node(eng::SceneObject* parent, std::string name, eng::Vec3 pos = {});
 // An object with a rectangle of the given size (layout, hit region, alpha group).
 eng::SceneObject* Box(eng::SceneObject* parent, std::string name, eng::Vec3 pos, float w, float h);
-// An image.
+// The size a sprite is drawn at, from the sprite table (assets/art/sprites.txt); nothing, and
+// one log line, for a sprite the table lacks.
+eng::Vec3 SpriteSize(std::string_view sprite);
+// An image, at its sprite's size.
 eng::SceneObject* Image(eng::SceneObject* parent, std::string name, std::string sprite,
-                        eng::Vec3 pos, float w, float h, eng::Color tint = {});
+                        eng::Vec3 pos, eng::Color tint = {});
 // A text label.
 eng::SceneObject* Text(eng::SceneObject* parent, std::string name, std::string text, eng::Vec3 pos,
                        float w, float h, const TextStyle& style = {});
-// A pressable image; wire it with Clicks(obj).OnClick(target, "Handler").
+// A pressable image; wire it with Clicks(obj).OnClick(target, &Target::Method).
 eng::SceneObject* ButtonImage(eng::SceneObject* parent, std::string name, std::string sprite,
-                              eng::Vec3 pos, float w, float h, eng::Color tint = {});
+                              eng::Vec3 pos, eng::Color tint = {});
 eng::Button& Clicks(eng::SceneObject* buttonObject);
-// A pressable image with a caption centred on it: a child label named "Label_" + name.
+// A pressable image with a caption centred on it: a child label named "Label_" + name, the
+// button's size less kCaptionMargin.
+inline constexpr eng::Vec3 kCaptionMargin{20, 10};
 eng::SceneObject* CaptionButton(eng::SceneObject* parent, std::string name, std::string sprite,
-                                std::string caption, eng::Vec3 pos, float w, float h,
-                                const TextStyle& style = {}, eng::Color tint = {});
+                                std::string caption, eng::Vec3 pos, const TextStyle& style = {},
+                                eng::Color tint = {});
 // Hides obj (it stays findable with FindAny) and returns it.
 eng::SceneObject* Hidden(eng::SceneObject* obj);
 

@@ -29,29 +29,29 @@ struct SpeechBox {
 };
 
 void BuildBackground(SceneObject* screen) {
-  Image(screen, "Backdrop", "Story_Backdrop", {}, 720, 1280);
+  Image(screen, "Backdrop", "Story_Backdrop", {});
   Text(screen, "Label_Chapter", "Prologue", {0, 570}, 660, 60,
        {.size = 40,
         .color = kGold,
         .effect = Label::Effect::Outline,
         .effectColor = kOutline,
         .bold = true});
-  Image(screen, "Story_Picture", "Story_Picture", {0, 170}, 640, 640);
+  Image(screen, "Story_Picture", "Story_Picture", {0, 170});
 }
 
 // The speech box: portrait and name on the left, the line on the right, the next button at
 // its bottom right corner. Hidden until the dialogue begins.
 SpeechBox BuildSpeechBox(SceneObject* screen, StoryMgr* story) {
-  SceneObject* box = Image(screen, "MessageGroup", "Story_SpeechBox", {0, -420}, 680, 360, kCream);
-  Image(box, "HeroPicFrame", "Story_PortraitFrame", {-232, 56}, 172, 172, kGold);
-  Image(box, "HeroPic_0", "Story_HeroPic_0", {-232, 56}, 150, 150);
+  SceneObject* box = Image(screen, "MessageGroup", "Story_SpeechBox", {0, -420}, kCream);
+  Image(box, "HeroPicFrame", "Story_PortraitFrame", {-232, 56}, kGold);
+  Image(box, "HeroPic_0", "Story_HeroPic_0", {-232, 56});
   Text(box, "Label_SpeakerName", "Hero", {-232, -62}, 172, 40,
        {.size = 26, .color = kInk, .bold = true});
   SceneObject* text = Text(box, "Label_DialogText", "", {96, 30}, 440, 240,
                            {.size = 28, .color = kInk, .align = Label::Align::Left});
   text->AddComponent<TypewriterEffect>();
-  SceneObject* next = CaptionButton(box, "Bn_Next", "Story_NextButton", "Next", {238, -132}, 160,
-                                    64, {.size = 28, .color = kInk, .bold = true}, kGold);
+  SceneObject* next = CaptionButton(box, "Bn_Next", "Story_NextButton", "Next", {238, -132},
+                                    {.size = 28, .color = kInk, .bold = true}, kGold);
   Clicks(next).OnClick(story, &StoryMgr::NextMessage);
   Hidden(next);
   return {Hidden(box), next, text->GetComponent<Label>()};

@@ -281,16 +281,16 @@ TEST_F(Reachable, GameOverChoices) {
   ExpectReachable({"Bn_SpendRubyRebirth", "Bn_SeeAdsRebirth", "Bn_GiveUp"});
 }
 
-// The art is rendered at the size each sprite is drawn at, from the list beside the scene.
+// The art is rendered at the size each sprite is drawn at, from the game's sprite table.
 TEST_F(BattleTest, EverySpriteIsListedAtTheSizeItIsDrawn) {
   std::map<std::string, std::pair<float, float>> listed;
-  std::ifstream list(std::string(QM_SOURCE_ASSETS) + "/../game/scenes/BattleSprites.txt");
-  ASSERT_TRUE(list) << "no sprite list";
+  std::ifstream list(std::string(QM_SOURCE_ASSETS) + "/art/sprites.txt");
+  ASSERT_TRUE(list) << "no sprite table";
   for (std::string line; std::getline(list, line);) {
     std::istringstream fields(line);
-    std::string name;
+    std::string name, svg;
     float w = 0, h = 0;
-    if (line.empty() || line[0] == '#' || !(fields >> name >> w >> h)) continue;
+    if (line.empty() || line[0] == '#' || !(fields >> name >> svg >> w >> h)) continue;
     EXPECT_TRUE(listed.emplace(name, std::make_pair(w, h)).second) << name << " listed twice";
   }
   Open({});
