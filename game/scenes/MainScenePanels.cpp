@@ -25,6 +25,13 @@ TextStyle Outlined(int size, Color color) {
 namespace {
 
 constexpr Color kDim{0, 0, 0, 0.6f};  // above half: it keeps touches off the battle below
+// Where the panels wait until they are shown: the result and the next stage's words below
+// the screen, the others right of it.
+constexpr Vec3 kParkedBelow{0, -1500}, kParkedRight{1500, 0};
+// The result's departures, in one row along its bottom: retry, lobby, next.
+constexpr float kDepartureY = -410, kDepartureStep = 215;
+// The game-over panel's and the rating prompt's choices, one above the other.
+constexpr float kChoiceStep = 120;
 
 const TextStyle kBody{.size = 30, .color = kInk};
 const TextStyle kCaption{.size = 32, .color = kInk, .bold = true};
@@ -85,7 +92,7 @@ std::vector<ObjRef> BuildWinPart(SceneObject* plate, SystemMgr* battle) {
 
   SceneObject* ordinary = Node(win, "BnGroup_Win");
   std::vector<ObjRef> stars = BuildStars(ordinary);
-  ActionButton(ordinary, "Bn_GoNext", "Bn_Result", "Next", {215, -410}, battle,
+  ActionButton(ordinary, "Bn_GoNext", "Bn_Result", "Next", {kDepartureStep, kDepartureY}, battle,
                &SystemMgr::GoNextScene);
 
   SceneObject* infinite = Node(win, "BnGroup_Infinity");
@@ -112,21 +119,21 @@ void BuildResultSummary(SceneObject* plate) {
 }  // namespace
 
 std::vector<ObjRef> BuildResultPanel(SceneObject* screen, SystemMgr* battle) {
-  SceneObject* panel = PanelRoot(screen, "Panel_Result", {0, -1500});
+  SceneObject* panel = PanelRoot(screen, "Panel_Result", kParkedBelow);
   SceneObject* plate = Image(panel, "Plate_Result", "Panel_Result", {});
   std::vector<ObjRef> stars = BuildWinPart(plate, battle);
   BuildLosePart(plate);
   BuildResultSummary(plate);
   // Retry and lobby stand outside the groups: every kind of result offers them.
-  ActionButton(plate, "Bn_Retry", "Bn_Result", "Retry", {-215, -410}, battle,
+  ActionButton(plate, "Bn_Retry", "Bn_Result", "Retry", {-kDepartureStep, kDepartureY}, battle,
                &SystemMgr::GoRetryScene);
-  ActionButton(plate, "Bn_GoLobby", "Bn_Result", "Lobby", {0, -410}, battle,
+  ActionButton(plate, "Bn_GoLobby", "Bn_Result", "Lobby", {0, kDepartureY}, battle,
                &SystemMgr::GoIntroScene);
   return stars;
 }
 
 void BuildGameOverPanel(SceneObject* screen, SystemMgr* battle) {
-  SceneObject* panel = PanelRoot(screen, "Panel_PreResult", {1500, 0});
+  SceneObject* panel = PanelRoot(screen, "Panel_PreResult", kParkedRight);
   SceneObject* plate = Image(panel, "Plate_PreResult", "Panel_PreResult", {});
   Text(plate, "Label_PreResultTitle", "You have fallen", {0, 300}, 560, 70, Outlined(52, kRed));
   Text(plate, "Label_PreResultHint", "Come back and finish the stage?", {0, 225}, 560, 50, kBody);
@@ -135,14 +142,14 @@ void BuildGameOverPanel(SceneObject* screen, SystemMgr* battle) {
        {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
   ActionButton(plate, "Bn_SpendRubyRebirth", "Bn_Choice", "Come back for 1 ruby", {0, 20}, battle,
                &SystemMgr::SpendRubyAndRebirth);
-  ActionButton(plate, "Bn_SeeAdsRebirth", "Bn_Choice", "Come back free", {0, -100}, battle,
-               &SystemMgr::CallSeeAdsAndRebirth);
-  ActionButton(plate, "Bn_GiveUp", "Bn_Choice", "Give up", {0, -220}, battle,
+  ActionButton(plate, "Bn_SeeAdsRebirth", "Bn_Choice", "Come back free", {0, 20 - kChoiceStep},
+               battle, &SystemMgr::CallSeeAdsAndRebirth);
+  ActionButton(plate, "Bn_GiveUp", "Bn_Choice", "Give up", {0, 20 - 2 * kChoiceStep}, battle,
                &SystemMgr::GiveUpGame);
 }
 
 void BuildNextStagePanel(SceneObject* screen, SystemMgr* battle) {
-  SceneObject* panel = PanelRoot(screen, "Panel_NextStageInfo", {0, -1500});
+  SceneObject* panel = PanelRoot(screen, "Panel_NextStageInfo", kParkedBelow);
   SceneObject* plate = Image(panel, "Plate_NextStageInfo", "Panel_NextStageInfo", {});
   Text(plate, "Label_NextStageTitle", "Words of the next stage", {0, 430}, 600, 60,
        Outlined(40, kWhite));
@@ -157,13 +164,13 @@ void BuildNextStagePanel(SceneObject* screen, SystemMgr* battle) {
 }
 
 SceneObject* BuildPausePanel(SceneObject* screen, SystemMgr* battle) {
-  SceneObject* panel = PanelRoot(screen, "Panel_Pause", {1500, 0});
+  SceneObject* panel = PanelRoot(screen, "Panel_Pause", kParkedRight);
   // Kept below the banner that the pause shows at the top of the screen.
   SceneObject* plate = Image(panel, "Plate_Pause", "Panel_Pause", {0, -160});
   Text(plate, "Label_PauseTitle", "Paused", {0, 180}, 500, 70, Outlined(52, kWhite));
   SceneObject* resume = ActionButton(plate, "Bn_PanelPause_Close", "Bn_Choice", "Resume", {0, 40},
                                      battle, &SystemMgr::GameReGo);
-  AlsoSlides(resume, panel, {1500, 0, 0});
+  AlsoSlides(resume, panel, kParkedRight);
   ActionButton(plate, "Bn_Quit", "Bn_Choice", "Quit the game", {0, -100}, battle,
                &SystemMgr::GameQuit);
   return panel;
@@ -173,14 +180,14 @@ void BuildRatePrompt(SceneTree& tree, SceneObject* screen, SystemMgr* battle) {
   SceneObject* rater = tree.Create("RatePopupMgr");
   auto* prompt = rater->AddComponent<RatePopupMgr>();
   prompt->_battleController = battle->Object();
-  SceneObject* panel = PanelRoot(screen, "Panel_RatePopup", {1500, 0});
+  SceneObject* panel = PanelRoot(screen, "Panel_RatePopup", kParkedRight);
   prompt->panelRatePopup = panel;
   SceneObject* plate = Image(panel, "Plate_RatePopup", "Panel_RatePopup", {0, -60});
   Text(plate, "Label_RateTitle", "Enjoying Quillmoor?", {0, 160}, 520, 60, Outlined(40, kWhite));
   Text(plate, "Label_RateText", "A rating helps other learners find us.", {0, 90}, 520, 50, kBody);
   ActionButton(plate, "Bn_RateNow", "Bn_Choice", "Rate now", {0, -30}, prompt,
                &RatePopupMgr::OpenRatingPage);
-  ActionButton(plate, "Bn_NoThanks", "Bn_Choice", "No, thanks", {0, -150}, prompt,
+  ActionButton(plate, "Bn_NoThanks", "Bn_Choice", "No, thanks", {0, -30 - kChoiceStep}, prompt,
                &RatePopupMgr::NoThanks);
 }
 
