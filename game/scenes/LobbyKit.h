@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "game/lobby/BackKeyMgr.h"
+#include "game/scenes/LobbyLayout.h"
 
 namespace eng {
 class SceneObject;
@@ -45,6 +46,11 @@ eng::SceneObject* CloseButton(eng::SceneObject* parent, const std::string& name,
 eng::SceneObject* CloseButton(eng::SceneObject* parent, const std::string& name, eng::Vec3 at,
                               eng::SceneObject* panel, eng::Vec3 parked, BackKeyMgr& keys,
                               bool BackKeyMgr::*flag, BackKeyMgr::StateHandler off);
+// A round feature opener of the lobby screen at its slot, with its caption under it
+// ("Label_" + name).
+eng::SceneObject* FeatureButton(eng::SceneObject* menu, const std::string& name,
+                                const std::string& sprite, const std::string& caption,
+                                FeatureSlot slot);
 // A page's title bar across the top of the screen, opaque so the list scrolls under it.
 eng::SceneObject* PageHeader(eng::SceneObject* panel, const std::string& suffix,
                              const std::string& title);

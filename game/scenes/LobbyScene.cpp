@@ -33,6 +33,8 @@ using namespace lobbyscene;
 namespace {
 
 constexpr float kGaugeLeft = 61;  // the left end the gauges grow from
+// The pre-lesson's arrow: its place right of the opener, and how far it nudges each way.
+constexpr float kArrowGap = 84, kArrowNudge = 12;
 
 // --- controllers and the objects around them ---
 
@@ -60,7 +62,7 @@ void Currency(SceneObject* bar, const char* icon, const char* label, float x) {
 
 // Returns the options button, wired once the options panel exists.
 SceneObject* BuildTopBar(SceneObject* screen) {
-  SceneObject* bar = Image(screen, "TopBar", "Lobby_TopBar", {0, 580});
+  SceneObject* bar = Image(screen, "TopBar", "Lobby_TopBar", kTopBarAt);
   Text(bar, "LabelUserId", "", {-170, 36}, 340, 30, Body(20, kWhite, Label::Align::Left));
   Currency(bar, "Icon_Gold", "Label_MyGold", -318);
   Currency(bar, "Icon_Ruby", "Label_MyRuby", -118);
@@ -93,7 +95,7 @@ void BuildHeroModels(SceneObject* plate) {
 }
 
 void BuildHeroDisplay(SceneObject* screen) {
-  SceneObject* plate = Image(screen, "HeroDisplay", "Lobby_HeroPlate", {0, 285});
+  SceneObject* plate = Image(screen, "HeroDisplay", "Lobby_HeroPlate", kHeroDisplayAt);
   Image(plate, "HeroStage", "Lobby_HeroStage", {-175, -90});
   Node(plate, "HeroSlot", {-175, 0});
   BuildHeroModels(plate);
@@ -113,19 +115,19 @@ void BuildHeroDisplay(SceneObject* screen) {
 
 void BuildGroupOpener(SceneObject* menu, int g, SceneObject* page, BackKeyMgr& keys) {
   const std::string letter(1, "ABCD"[g]);
-  const Vec3 at{g % 2 == 0 ? -165.f : 165.f, g < 2 ? -10.f : -180.f};
+  const Vec3 at{kGroupOpenerColumnX[g % 2], kGroupOpenerRowY[g / 2]};
   SceneObject* bn =
       ButtonImage(menu, "Bn_Open_Dungeon" + letter, "Lobby_DungeonButton", at, kGroupTint[g]);
-  Text(bn, "Label_Open_Dungeon" + letter, "Level " + std::to_string(g + 1), {0, 28}, 280, 56,
+  Text(bn, "Label_Open_Dungeon" + letter, "Level " + std::to_string(g + 1), {0, 20}, 280, 52,
        Title(40));
-  Text(bn, "LabelStageClearRate" + letter, "0%", {0, -36}, 200, 44, Title(32, kGold));
-  if (g > 0) Image(bn, "Icon_LockStage" + letter, "Icon_Lock", {118, 42});
+  Text(bn, "LabelStageClearRate" + letter, "0%", {0, -30}, 200, 40, Title(30, kGold));
+  if (g > 0) Image(bn, "Icon_LockStage" + letter, "Icon_Lock", {118, 30});
   Opens(bn, page, keys, PageState(g));
 }
 
 void BuildInfiniteOpener(SceneObject* menu, SceneObject* page, BackKeyMgr& keys) {
   SceneObject* bn =
-      ButtonImage(menu, "Bn_Open_DungeonE", "Lobby_WideButton", {0, -330}, kGroupTint[4]);
+      ButtonImage(menu, "Bn_Open_DungeonE", "Lobby_WideButton", kInfiniteOpenerAt, kGroupTint[4]);
   Image(bn, "Icon_Open_DungeonE", "Icon_InfiniteDungeonSmall", {-260, 0});
   Text(bn, "Label_Open_DungeonE", "Infinite dungeon", {0, 0}, 420, 60, Title(40));
   Image(bn, "Icon_LockStageE", "Icon_Lock", {268, 0});
@@ -139,13 +141,14 @@ struct PreLessonOpener {
 };
 
 PreLessonOpener BuildPreLessonOpener(SceneObject* menu) {
-  SceneObject* button = CaptionButton(menu, "Bn_Open_PreLesson", "Lobby_WideButton",
-                                      "Alphabet (한글)", {0, -450}, Title(36), kBlue);
-  // It rests on the button's right end and nudges toward its caption.
-  SceneObject* arrow = Image(menu, "Arrow_PreLesson", "Icon_ArrowLeft", {250, -450});
+  SceneObject* button =
+      FeatureButton(menu, "Bn_Open_PreLesson", "Bn_PreLesson", "Alphabet", FeatureSlot::PreLesson);
+  // It rests right of the button and nudges toward it.
+  const Vec3 at = FeatureSlotAt(FeatureSlot::PreLesson) + Vec3{kArrowGap, 0};
+  SceneObject* arrow = Image(menu, "Arrow_PreLesson", "Icon_ArrowLeft", at);
   auto* bob = arrow->AddComponent<TweenPosition>();
-  bob->_from = {262, -450};
-  bob->_to = {238, -450};
+  bob->_from = at + Vec3{kArrowNudge, 0};
+  bob->_to = at - Vec3{kArrowNudge, 0};
   bob->_duration = 0.6f;
   bob->_style = Tween::Style::PingPong;
   return {button, arrow};
