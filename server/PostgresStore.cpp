@@ -1,0 +1,327 @@
+#include "server/PostgresStore.h"
+
+#include <pqxx/pqxx>
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace qmsrv {
+
+namespace {
+
+constexpr const char* kLockWholeId = "*";
+// Taken while the schema is created or upgraded, so server processes starting together do
+// not race ("QMBK").
+constexpr long long kMigrationLockKey = 0x514d424b;
+
+const char* const kMigrations[] = {
+    R"sql(
+    CREATE TABLE accounts (
+      id            TEXT PRIMARY KEY,
+      password_hash TEXT NOT NULL,
+      created_ms    BIGINT NOT NULL
+    );
+    CREATE TABLE backups (
+      account_id  TEXT PRIMARY KEY REFERENCES accounts(id),
+      document    BYTEA NOT NULL,
+      uploaded_ms BIGINT NOT NULL,
+      served_ms   BIGINT,
+      restored    BOOLEAN NOT NULL DEFAULT FALSE
+    );
+    CREATE TABLE password_failures (
+      account_id TEXT NOT NULL,
+      address    TEXT NOT NULL,
+      at_ms      BIGINT NOT NULL
+    );
+    CREATE INDEX password_failures_by_account ON password_failures(account_id, address, at_ms);
+    CREATE INDEX password_failures_by_time ON password_failures(at_ms);
+    CREATE TABLE locks (
+      account_id TEXT NOT NULL,
+      address    TEXT NOT NULL,
+      until_ms   BIGINT NOT NULL,
+      PRIMARY KEY (account_id, address)
+    );
+    CREATE TABLE fetch_grants (
+      grant_id   BIGSERIAL PRIMARY KEY,
+      account_id TEXT NOT NULL,
+      address    TEXT NOT NULL,
+      expires_ms BIGINT NOT NULL
+    );
+    CREATE INDEX fetch_grants_by_account ON fetch_grants(account_id, address, expires_ms);
+    CREATE INDEX fetch_grants_by_time ON fetch_grants(expires_ms);
+    )sql",
+};
+
+// Prepared once per connection.
+const std::pair<const char*, const char*> kStatements[] = {
+    {"find_account",
+     "SELECT a.password_hash, b.account_id IS NOT NULL, coalesce(b.restored, FALSE) "
+     "FROM accounts a LEFT JOIN backups b ON b.account_id = a.id WHERE a.id = $1"},
+    {"create_account",
+     "INSERT INTO accounts (id, password_hash, created_ms) VALUES ($1, $2, $3) "
+     "ON CONFLICT (id) DO NOTHING"},
+    {"insert_backup", "INSERT INTO backups (account_id, document, uploaded_ms) VALUES ($1, $2, $3)"},
+    {"update_hash",
+     "UPDATE accounts SET password_hash = CASE WHEN $3 <> '' THEN $3 ELSE password_hash END "
+     "WHERE id = $1 AND password_hash = $2"},
+    {"put_backup",
+     "INSERT INTO backups (account_id, document, uploaded_ms, served_ms, restored) "
+     "VALUES ($1, $2, $3, NULL, FALSE) ON CONFLICT (account_id) DO UPDATE SET "
+     "document = excluded.document, uploaded_ms = excluded.uploaded_ms, served_ms = NULL, "
+     "restored = FALSE"},
+    {"is_locked",
+     "SELECT 1 FROM locks WHERE account_id = $1 AND address IN ($2, $3) AND until_ms > $4 "
+     "LIMIT 1"},
+    {"lock_account_row", "SELECT 1 FROM accounts WHERE id = $1 FOR UPDATE"},
+    {"insert_failure",
+     "INSERT INTO password_failures (account_id, address, at_ms) VALUES ($1, $2, $3)"},
+    {"count_failures",
+     "SELECT count(*) FROM password_failures WHERE account_id = $1 "
+     "AND ($2 = '' OR address = $2) AND at_ms > $3"},
+    {"lock",
+     "INSERT INTO locks (account_id, address, until_ms) VALUES ($1, $2, $3) "
+     "ON CONFLICT (account_id, address) DO UPDATE SET "
+     "until_ms = greatest(locks.until_ms, excluded.until_ms)"},
+    {"grant_fetch",
+     "INSERT INTO fetch_grants (account_id, address, expires_ms) VALUES ($1, $2, $3)"},
+    {"take_grant",
+     "DELETE FROM fetch_grants WHERE grant_id = (SELECT grant_id FROM fetch_grants "
+     "WHERE account_id = $1 AND address = $2 AND expires_ms > $3 ORDER BY expires_ms LIMIT 1 "
+     "FOR UPDATE SKIP LOCKED) RETURNING grant_id"},
+    {"serve_document",
+     "UPDATE backups SET served_ms = $2 WHERE account_id = $1 RETURNING document"},
+    {"mark_restored",
+     "UPDATE backups SET restored = TRUE WHERE account_id = $1 AND served_ms >= $2"},
+    {"prune_failures", "DELETE FROM password_failures WHERE at_ms <= $1"},
+    {"prune_locks", "DELETE FROM locks WHERE until_ms <= $1"},
+    {"prune_grants", "DELETE FROM fetch_grants WHERE expires_ms <= $1"},
+};
+
+std::string S(std::string_view text) { return std::string(text); }
+pqxx::binarystring Bytes(std::string_view bytes) {
+  return pqxx::binarystring(bytes.data(), bytes.size());
+}
+long long I(std::int64_t value) { return value; }
+
+}  // namespace
+
+struct PostgresStore::Connection {
+  explicit Connection(const std::string& url) : db(url) {}
+  pqxx::connection db;
+};
+
+PostgresStore::PostgresStore(std::string url, int connections) : _url(std::move(url)) {
+  auto first = Connect();
+  Migrate(*first);
+  _idle.push_back(std::move(first));
+  for (int i = 1; i < std::max(1, connections); ++i) _idle.push_back(nullptr);
+}
+
+PostgresStore::~PostgresStore() = default;
+
+std::string PostgresStore::Describe() const {
+  // The URL may hold a password: name only the kind.
+  return "PostgreSQL database";
+}
+
+std::unique_ptr<PostgresStore::Connection> PostgresStore::Connect() const {
+  try {
+    auto connection = std::make_unique<Connection>(_url);
+    for (const auto& [name, sql] : kStatements) connection->db.prepare(name, sql);
+    return connection;
+  } catch (const std::exception& error) {
+    throw StoreError(fmt::format("PostgreSQL: cannot connect: {}", error.what()));
+  }
+}
+
+void PostgresStore::Migrate(Connection& connection) {
+  try {
+    pqxx::work work(connection.db);
+    work.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLockKey) + ")");
+    work.exec("CREATE TABLE IF NOT EXISTS quillmoor_schema (version INTEGER NOT NULL)");
+    auto rows = work.exec("SELECT version FROM quillmoor_schema");
+    int version = 0;
+    if (rows.empty()) {
+      work.exec("INSERT INTO quillmoor_schema (version) VALUES (0)");
+    } else {
+      version = rows[0][0].as<int>();
+    }
+    const int latest = static_cast<int>(std::size(kMigrations));
+    if (version > latest) {
+      throw StoreError(fmt::format(
+          "the database was written by a newer version of this server (schema {})", version));
+    }
+    for (int step = version; step < latest; ++step) work.exec(kMigrations[step]);
+    work.exec("UPDATE quillmoor_schema SET version = " + std::to_string(latest));
+    work.commit();
+  } catch (const StoreError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw StoreError(fmt::format("PostgreSQL: cannot set up the schema: {}", error.what()));
+  }
+}
+
+void PostgresStore::WithConnection(const std::function<void(Connection&)>& work) {
+  std::unique_ptr<Connection> connection;
+  {
+    std::unique_lock lock(_poolMutex);
+    _returned.wait(lock, [&] { return !_idle.empty(); });
+    connection = std::move(_idle.back());
+    _idle.pop_back();
+  }
+  // The connection goes back to the pool whatever happens (null when it has to be made anew).
+  struct GiveBack {
+    PostgresStore& store;
+    std::unique_ptr<Connection>& connection;
+    ~GiveBack() {
+      {
+        std::lock_guard lock(store._poolMutex);
+        store._idle.push_back(std::move(connection));
+      }
+      store._returned.notify_one();
+    }
+  } giveBack{*this, connection};
+
+  for (int attempt = 0;; ++attempt) {
+    try {
+      if (!connection || !connection->db.is_open()) connection = Connect();
+      work(*connection);
+      return;
+    } catch (const pqxx::in_doubt_error& error) {
+      connection.reset();
+      throw StoreError(fmt::format("PostgreSQL: commit state unknown: {}", error.what()));
+    } catch (const pqxx::broken_connection& error) {
+      connection.reset();
+      if (attempt > 0) throw StoreError(fmt::format("PostgreSQL: {}", error.what()));
+    } catch (const StoreError&) {
+      throw;
+    } catch (const std::exception& error) {
+      throw StoreError(fmt::format("PostgreSQL: {}", error.what()));
+    }
+  }
+}
+
+std::optional<AccountState> PostgresStore::FindAccount(std::string_view id) {
+  std::optional<AccountState> account;
+  WithConnection([&](Connection& connection) {
+    pqxx::nontransaction work(connection.db);
+    auto rows = work.exec_prepared("find_account", S(id));
+    account.reset();
+    if (rows.empty()) return;
+    account = AccountState{rows[0][0].as<std::string>(), rows[0][1].as<bool>(),
+                           rows[0][2].as<bool>()};
+  });
+  return account;
+}
+
+bool PostgresStore::CreateAccountWithBackup(std::string_view id, std::string_view passwordHash,
+                                            std::string_view document, std::int64_t nowMs) {
+  bool created = false;
+  WithConnection([&](Connection& connection) {
+    pqxx::work work(connection.db);
+    created = work.exec_prepared("create_account", S(id), S(passwordHash), I(nowMs))
+                  .affected_rows() > 0;
+    if (!created) return;
+    work.exec_prepared("insert_backup", S(id), Bytes(document), I(nowMs));
+    work.commit();
+  });
+  return created;
+}
+
+bool PostgresStore::PutBackup(std::string_view id, std::string_view expectedHash,
+                              std::string_view newHash, std::string_view document,
+                              std::int64_t nowMs) {
+  bool stored = false;
+  WithConnection([&](Connection& connection) {
+    pqxx::work work(connection.db);
+    stored = work.exec_prepared("update_hash", S(id), S(expectedHash), S(newHash))
+                 .affected_rows() > 0;
+    if (!stored) return;
+    work.exec_prepared("put_backup", S(id), Bytes(document), I(nowMs));
+    work.commit();
+  });
+  return stored;
+}
+
+bool PostgresStore::IsLocked(std::string_view id, std::string_view address, std::int64_t nowMs) {
+  bool locked = false;
+  WithConnection([&](Connection& connection) {
+    pqxx::nontransaction work(connection.db);
+    locked = !work.exec_prepared("is_locked", S(id), S(address), kLockWholeId, I(nowMs)).empty();
+  });
+  return locked;
+}
+
+bool PostgresStore::RecordFailure(std::string_view id, std::string_view address,
+                                  std::int64_t nowMs, const LockoutPolicy& policy) {
+  bool locked = false;
+  WithConnection([&](Connection& connection) {
+    locked = false;
+    pqxx::work work(connection.db);
+    // Failures of one id are counted one request at a time, so none goes uncounted.
+    work.exec_prepared("lock_account_row", S(id));
+    work.exec_prepared("insert_failure", S(id), S(address), I(nowMs));
+    auto count = [&](const std::string& onlyAddress, std::int64_t windowMs) {
+      return work.exec_prepared("count_failures", S(id), onlyAddress, I(nowMs - windowMs))[0][0]
+          .as<long long>();
+    };
+    if (count(S(address), policy.pairWindowMs) >= policy.pairLimit) {
+      work.exec_prepared("lock", S(id), S(address), I(nowMs + policy.pairLockMs));
+      locked = true;
+    }
+    if (count(std::string(), policy.idWindowMs) >= policy.idLimit) {
+      work.exec_prepared("lock", S(id), kLockWholeId, I(nowMs + policy.idLockMs));
+      locked = true;
+    }
+    work.commit();
+  });
+  return locked;
+}
+
+void PostgresStore::GrantFetch(std::string_view id, std::string_view address,
+                               std::int64_t expiresMs) {
+  WithConnection([&](Connection& connection) {
+    pqxx::work work(connection.db);
+    work.exec_prepared("grant_fetch", S(id), S(address), I(expiresMs));
+    work.commit();
+  });
+}
+
+std::optional<std::string> PostgresStore::TakeDocument(std::string_view id,
+                                                       std::string_view address,
+                                                       std::int64_t nowMs) {
+  std::optional<std::string> document;
+  WithConnection([&](Connection& connection) {
+    document.reset();
+    pqxx::work work(connection.db);
+    if (work.exec_prepared("take_grant", S(id), S(address), I(nowMs)).empty()) return;
+    auto rows = work.exec_prepared("serve_document", S(id), I(nowMs));
+    if (rows.empty()) return;  // rolled back: the fetch stays open
+    document = pqxx::binarystring(rows[0][0]).str();
+    work.commit();
+  });
+  return document;
+}
+
+bool PostgresStore::MarkRestored(std::string_view id, std::int64_t servedSinceMs) {
+  bool marked = false;
+  WithConnection([&](Connection& connection) {
+    pqxx::work work(connection.db);
+    marked = work.exec_prepared("mark_restored", S(id), I(servedSinceMs)).affected_rows() > 0;
+    work.commit();
+  });
+  return marked;
+}
+
+void PostgresStore::Prune(std::int64_t nowMs, const LockoutPolicy& policy) {
+  WithConnection([&](Connection& connection) {
+    pqxx::work work(connection.db);
+    work.exec_prepared("prune_failures",
+                       I(nowMs - std::max(policy.pairWindowMs, policy.idWindowMs)));
+    work.exec_prepared("prune_locks", I(nowMs));
+    work.exec_prepared("prune_grants", I(nowMs));
+    work.commit();
+  });
+}
+
+}  // namespace qmsrv

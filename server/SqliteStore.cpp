@@ -1,0 +1,406 @@
+#include "server/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <map>
+
+namespace qmsrv {
+
+namespace {
+
+// Marks the file as this server's ("QMBK"), so another program's database is never changed.
+constexpr int kApplicationId = 0x514d424b;
+constexpr const char* kLockWholeId = "*";
+
+// Each step brings the schema from version N to N + 1; later features append steps.
+const char* const kMigrations[] = {
+    R"sql(
+    CREATE TABLE accounts (
+      id            TEXT PRIMARY KEY,
+      password_hash TEXT NOT NULL,
+      created_ms    INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    CREATE TABLE backups (
+      account_id  TEXT PRIMARY KEY REFERENCES accounts(id),
+      document    BLOB NOT NULL,
+      uploaded_ms INTEGER NOT NULL,
+      served_ms   INTEGER,
+      restored    INTEGER NOT NULL DEFAULT 0
+    ) WITHOUT ROWID;
+    CREATE TABLE password_failures (
+      account_id TEXT NOT NULL,
+      address    TEXT NOT NULL,
+      at_ms      INTEGER NOT NULL
+    );
+    CREATE INDEX password_failures_by_account ON password_failures(account_id, address, at_ms);
+    CREATE INDEX password_failures_by_time ON password_failures(at_ms);
+    CREATE TABLE locks (
+      account_id TEXT NOT NULL,
+      address    TEXT NOT NULL,
+      until_ms   INTEGER NOT NULL,
+      PRIMARY KEY (account_id, address)
+    ) WITHOUT ROWID;
+    CREATE TABLE fetch_grants (
+      grant_id   INTEGER PRIMARY KEY,
+      account_id TEXT NOT NULL,
+      address    TEXT NOT NULL,
+      expires_ms INTEGER NOT NULL
+    );
+    CREATE INDEX fetch_grants_by_account ON fetch_grants(account_id, address, expires_ms);
+    CREATE INDEX fetch_grants_by_time ON fetch_grants(expires_ms);
+    )sql",
+};
+
+[[noreturn]] void Fail(sqlite3* db, const char* what) {
+  throw StoreError(fmt::format("SQLite: {}: {}", what, db ? sqlite3_errmsg(db) : "no connection"));
+}
+
+}  // namespace
+
+struct SqliteStore::Connection {
+  sqlite3* db = nullptr;
+  std::map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL literal's address
+
+  ~Connection() {
+    for (auto& [sql, statement] : statements) sqlite3_finalize(statement);
+    sqlite3_close_v2(db);
+  }
+
+  void Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+      std::string message = error ? error : "unknown error";
+      sqlite3_free(error);
+      throw StoreError(fmt::format("SQLite: {}", message));
+    }
+  }
+
+  sqlite3_stmt* Prepare(const char* sql) {
+    auto found = statements.find(sql);
+    if (found != statements.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK) {
+      Fail(db, "prepare");
+    }
+    statements.emplace(sql, statement);
+    return statement;
+  }
+};
+
+namespace {
+
+// One run of a cached statement: binds parameters 1, 2, ... in order, steps, and resets the
+// statement when it goes out of scope.
+class Query {
+ public:
+  Query(SqliteStore::Connection& connection, const char* sql)
+      : _db(connection.db), _statement(connection.Prepare(sql)) {}
+  ~Query() {
+    sqlite3_reset(_statement);
+    sqlite3_clear_bindings(_statement);
+  }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Query& Text(std::string_view value) {
+    Check(sqlite3_bind_text(_statement, ++_bound, value.data(), static_cast<int>(value.size()),
+                            SQLITE_TRANSIENT));
+    return *this;
+  }
+  Query& Blob(std::string_view value) {
+    Check(sqlite3_bind_blob(_statement, ++_bound, value.data(), static_cast<int>(value.size()),
+                            SQLITE_TRANSIENT));
+    return *this;
+  }
+  Query& Int(std::int64_t value) {
+    Check(sqlite3_bind_int64(_statement, ++_bound, value));
+    return *this;
+  }
+  // True while there is a row to read.
+  bool Step() {
+    const int result = sqlite3_step(_statement);
+    if (result == SQLITE_ROW) return true;
+    if (result == SQLITE_DONE) return false;
+    Fail(_db, "step");
+  }
+  void Run() { while (Step()) {} }
+  std::int64_t ColumnInt(int column) const { return sqlite3_column_int64(_statement, column); }
+  bool ColumnNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
+  std::string ColumnBytes(int column) const {
+    const void* data = sqlite3_column_blob(_statement, column);
+    const int size = sqlite3_column_bytes(_statement, column);
+    return data ? std::string(static_cast<const char*>(data), size) : std::string();
+  }
+  int Changes() const { return sqlite3_changes(_db); }
+
+ private:
+  void Check(int result) {
+    if (result != SQLITE_OK) Fail(_db, "bind");
+  }
+  sqlite3* _db;
+  sqlite3_stmt* _statement;
+  int _bound = 0;
+};
+
+}  // namespace
+
+// Borrows a connection from the pool for one operation.
+class SqliteStore::Lease {
+ public:
+  explicit Lease(SqliteStore& store) : _store(store) {
+    std::unique_lock lock(store._poolMutex);
+    store._returned.wait(lock, [&] { return !store._idle.empty(); });
+    _connection = std::move(store._idle.back());
+    store._idle.pop_back();
+  }
+  ~Lease() {
+    {
+      std::lock_guard lock(_store._poolMutex);
+      _store._idle.push_back(std::move(_connection));
+    }
+    _store._returned.notify_one();
+  }
+  Connection& operator*() { return *_connection; }
+
+ private:
+  SqliteStore& _store;
+  std::unique_ptr<Connection> _connection;
+};
+
+// A write transaction: one at a time in the process; rolled back unless committed.
+class SqliteStore::WriteTransaction {
+ public:
+  WriteTransaction(SqliteStore& store, Connection& connection)
+      : _lock(store._writeMutex), _connection(connection) {
+    _connection.Exec("BEGIN IMMEDIATE");
+  }
+  ~WriteTransaction() {
+    if (!_done) sqlite3_exec(_connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Commit() {
+    _connection.Exec("COMMIT");
+    _done = true;
+  }
+
+ private:
+  std::lock_guard<std::mutex> _lock;
+  Connection& _connection;
+  bool _done = false;
+};
+
+SqliteStore::SqliteStore(std::string file, int connections) : _file(std::move(file)) {
+  auto first = Open();
+  Migrate(*first);
+  _idle.push_back(std::move(first));
+  for (int i = 1; i < std::max(1, connections); ++i) _idle.push_back(Open());
+}
+
+SqliteStore::~SqliteStore() = default;
+
+std::string SqliteStore::Describe() const { return fmt::format("SQLite database {}", _file); }
+
+std::unique_ptr<SqliteStore::Connection> SqliteStore::Open() const {
+  auto connection = std::make_unique<Connection>();
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(_file.c_str(), &connection->db, flags, nullptr) != SQLITE_OK) {
+    Fail(connection->db, fmt::format("cannot open {}", _file).c_str());
+  }
+  sqlite3_extended_result_codes(connection->db, 1);
+  // Another process (an operator's sqlite3 shell, a backup tool) may hold the file briefly.
+  sqlite3_busy_timeout(connection->db, 5000);
+  connection->Exec("PRAGMA journal_mode=WAL");
+  connection->Exec("PRAGMA synchronous=FULL");
+  connection->Exec("PRAGMA foreign_keys=ON");
+  return connection;
+}
+
+void SqliteStore::Migrate(Connection& connection) {
+  std::lock_guard lock(_writeMutex);
+  connection.Exec("BEGIN IMMEDIATE");
+  try {
+    std::int64_t applicationId = 0, version = 0, tables = 0;
+    {
+      Query query(connection, "PRAGMA application_id");
+      if (query.Step()) applicationId = query.ColumnInt(0);
+    }
+    {
+      Query query(connection, "PRAGMA user_version");
+      if (query.Step()) version = query.ColumnInt(0);
+    }
+    {
+      Query query(connection, "SELECT count(*) FROM sqlite_schema");
+      if (query.Step()) tables = query.ColumnInt(0);
+    }
+    if (applicationId != kApplicationId && (applicationId != 0 || tables != 0)) {
+      throw StoreError(fmt::format("{} is not a database of this server; it was left unchanged",
+                                   _file));
+    }
+    constexpr std::int64_t kLatest = std::size(kMigrations);
+    if (version > kLatest) {
+      throw StoreError(fmt::format("{} was written by a newer version of this server (schema {})",
+                                   _file, version));
+    }
+    for (std::int64_t step = version; step < kLatest; ++step) connection.Exec(kMigrations[step]);
+    connection.Exec(fmt::format("PRAGMA application_id={}", kApplicationId).c_str());
+    connection.Exec(fmt::format("PRAGMA user_version={}", kLatest).c_str());
+    connection.Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+std::optional<AccountState> SqliteStore::FindAccount(std::string_view id) {
+  Lease connection(*this);
+  Query query(*connection,
+              "SELECT a.password_hash, b.account_id IS NOT NULL, coalesce(b.restored, 0) "
+              "FROM accounts a LEFT JOIN backups b ON b.account_id = a.id WHERE a.id = ?1");
+  query.Text(id);
+  if (!query.Step()) return std::nullopt;
+  return AccountState{query.ColumnBytes(0), query.ColumnInt(1) != 0, query.ColumnInt(2) != 0};
+}
+
+bool SqliteStore::CreateAccountWithBackup(std::string_view id, std::string_view passwordHash,
+                                          std::string_view document, std::int64_t nowMs) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  {
+    Query query(*connection,
+                "INSERT INTO accounts (id, password_hash, created_ms) VALUES (?1, ?2, ?3) "
+                "ON CONFLICT (id) DO NOTHING");
+    query.Text(id).Text(passwordHash).Int(nowMs).Run();
+    if (query.Changes() == 0) return false;
+  }
+  Query(*connection,
+        "INSERT INTO backups (account_id, document, uploaded_ms) VALUES (?1, ?2, ?3)")
+      .Text(id).Blob(document).Int(nowMs).Run();
+  transaction.Commit();
+  return true;
+}
+
+bool SqliteStore::PutBackup(std::string_view id, std::string_view expectedHash,
+                            std::string_view newHash, std::string_view document,
+                            std::int64_t nowMs) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  {
+    Query query(*connection,
+                "UPDATE accounts SET password_hash = CASE WHEN ?3 <> '' THEN ?3 "
+                "ELSE password_hash END WHERE id = ?1 AND password_hash = ?2");
+    query.Text(id).Text(expectedHash).Text(newHash).Run();
+    if (query.Changes() == 0) return false;
+  }
+  Query(*connection,
+        "INSERT INTO backups (account_id, document, uploaded_ms, served_ms, restored) "
+        "VALUES (?1, ?2, ?3, NULL, 0) ON CONFLICT (account_id) DO UPDATE SET "
+        "document = excluded.document, uploaded_ms = excluded.uploaded_ms, served_ms = NULL, "
+        "restored = 0")
+      .Text(id).Blob(document).Int(nowMs).Run();
+  transaction.Commit();
+  return true;
+}
+
+bool SqliteStore::IsLocked(std::string_view id, std::string_view address, std::int64_t nowMs) {
+  Lease connection(*this);
+  Query query(*connection,
+              "SELECT 1 FROM locks WHERE account_id = ?1 AND address IN (?2, ?3) "
+              "AND until_ms > ?4 LIMIT 1");
+  query.Text(id).Text(address).Text(kLockWholeId).Int(nowMs);
+  return query.Step();
+}
+
+bool SqliteStore::RecordFailure(std::string_view id, std::string_view address, std::int64_t nowMs,
+                                const LockoutPolicy& policy) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  Query(*connection, "INSERT INTO password_failures (account_id, address, at_ms) VALUES (?1, ?2, ?3)")
+      .Text(id).Text(address).Int(nowMs).Run();
+  auto count = [&](bool onlyThisAddress, std::int64_t windowMs) {
+    Query query(*connection,
+                "SELECT count(*) FROM password_failures WHERE account_id = ?1 "
+                "AND (?2 = '' OR address = ?2) AND at_ms > ?3");
+    query.Text(id).Text(onlyThisAddress ? address : std::string_view()).Int(nowMs - windowMs);
+    return query.Step() ? query.ColumnInt(0) : 0;
+  };
+  auto lock = [&](std::string_view lockAddress, std::int64_t untilMs) {
+    Query(*connection,
+          "INSERT INTO locks (account_id, address, until_ms) VALUES (?1, ?2, ?3) "
+          "ON CONFLICT (account_id, address) DO UPDATE SET until_ms = max(until_ms, excluded.until_ms)")
+        .Text(id).Text(lockAddress).Int(untilMs).Run();
+  };
+  bool locked = false;
+  if (count(true, policy.pairWindowMs) >= policy.pairLimit) {
+    lock(address, nowMs + policy.pairLockMs);
+    locked = true;
+  }
+  if (count(false, policy.idWindowMs) >= policy.idLimit) {
+    lock(kLockWholeId, nowMs + policy.idLockMs);
+    locked = true;
+  }
+  transaction.Commit();
+  return locked;
+}
+
+void SqliteStore::GrantFetch(std::string_view id, std::string_view address,
+                             std::int64_t expiresMs) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  Query(*connection,
+        "INSERT INTO fetch_grants (account_id, address, expires_ms) VALUES (?1, ?2, ?3)")
+      .Text(id).Text(address).Int(expiresMs).Run();
+  transaction.Commit();
+}
+
+std::optional<std::string> SqliteStore::TakeDocument(std::string_view id, std::string_view address,
+                                                     std::int64_t nowMs) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  std::int64_t grant = 0;
+  {
+    Query query(*connection,
+                "SELECT grant_id FROM fetch_grants WHERE account_id = ?1 AND address = ?2 "
+                "AND expires_ms > ?3 ORDER BY expires_ms LIMIT 1");
+    query.Text(id).Text(address).Int(nowMs);
+    if (!query.Step()) return std::nullopt;
+    grant = query.ColumnInt(0);
+  }
+  std::string document;
+  {
+    Query query(*connection, "SELECT document FROM backups WHERE account_id = ?1");
+    query.Text(id);
+    if (!query.Step()) return std::nullopt;
+    document = query.ColumnBytes(0);
+  }
+  Query(*connection, "DELETE FROM fetch_grants WHERE grant_id = ?1").Int(grant).Run();
+  Query(*connection, "UPDATE backups SET served_ms = ?2 WHERE account_id = ?1")
+      .Text(id).Int(nowMs).Run();
+  transaction.Commit();
+  return document;
+}
+
+bool SqliteStore::MarkRestored(std::string_view id, std::int64_t servedSinceMs) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  Query query(*connection,
+              "UPDATE backups SET restored = 1 WHERE account_id = ?1 AND served_ms >= ?2");
+  query.Text(id).Int(servedSinceMs).Run();
+  const bool marked = query.Changes() > 0;
+  transaction.Commit();
+  return marked;
+}
+
+void SqliteStore::Prune(std::int64_t nowMs, const LockoutPolicy& policy) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  const std::int64_t keepFailuresMs = std::max(policy.pairWindowMs, policy.idWindowMs);
+  Query(*connection, "DELETE FROM password_failures WHERE at_ms <= ?1")
+      .Int(nowMs - keepFailuresMs).Run();
+  Query(*connection, "DELETE FROM locks WHERE until_ms <= ?1").Int(nowMs).Run();
+  Query(*connection, "DELETE FROM fetch_grants WHERE expires_ms <= ?1").Int(nowMs).Run();
+  transaction.Commit();
+}
+
+}  // namespace qmsrv
