@@ -87,6 +87,9 @@ HttpFront::HttpFront(BackupService& service, HttpSettings settings, LogSink log)
   server.set_write_timeout(_settings.writeTimeoutSeconds, 0);
   server.set_keep_alive_timeout(_settings.keepAliveSeconds);
   server.set_keep_alive_max_count(100);
+  // Answers are small and written in pieces: without this, delayed acknowledgements hold
+  // each answer on a kept-alive connection back by tens of milliseconds.
+  server.set_tcp_nodelay(true);
   Route();
 }
 

@@ -106,13 +106,14 @@ class Query {
   Query& operator=(const Query&) = delete;
 
   Query& Text(std::string_view value) {
-    Check(sqlite3_bind_text(_statement, ++_bound, value.data(), static_cast<int>(value.size()),
-                            SQLITE_TRANSIENT));
+    // An empty view may have no data pointer, which SQLite would bind as NULL.
+    Check(sqlite3_bind_text(_statement, ++_bound, value.empty() ? "" : value.data(),
+                            static_cast<int>(value.size()), SQLITE_TRANSIENT));
     return *this;
   }
   Query& Blob(std::string_view value) {
-    Check(sqlite3_bind_blob(_statement, ++_bound, value.data(), static_cast<int>(value.size()),
-                            SQLITE_TRANSIENT));
+    Check(sqlite3_bind_blob(_statement, ++_bound, value.empty() ? "" : value.data(),
+                            static_cast<int>(value.size()), SQLITE_TRANSIENT));
     return *this;
   }
   Query& Int(std::int64_t value) {
