@@ -294,6 +294,8 @@ std::optional<std::string> PostgresStore::TakeDocument(std::string_view id,
   WithConnection([&](Connection& connection) {
     document.reset();
     pqxx::work work(connection.db);
+    // As with SQLite: the fetch's bookkeeping need not wait for the disk (see SqliteStore).
+    work.exec("SET LOCAL synchronous_commit TO OFF");
     if (work.exec_prepared("take_grant", S(id), S(address), I(nowMs)).empty()) return;
     auto rows = work.exec_prepared("serve_document", S(id), I(nowMs));
     if (rows.empty()) return;  // rolled back: the fetch stays open

@@ -358,6 +358,16 @@ void SqliteStore::GrantFetch(std::string_view id, std::string_view address,
 std::optional<std::string> SqliteStore::TakeDocument(std::string_view id, std::string_view address,
                                                      std::int64_t nowMs) {
   Lease connection(*this);
+  // Using up a fetch and marking the document served are not backups: this commit does not
+  // wait for the disk. It survives a crash of the server (the WAL is written before the
+  // answer) and the next synced commit takes it to the disk; only a power cut right after
+  // could undo it, reopening a fetch whose minute is long over by the time the machine is
+  // back. This is what lets one machine serve thousands of fetches a second.
+  (*connection).Exec("PRAGMA synchronous=NORMAL");
+  struct Resync {
+    Connection& connection;
+    ~Resync() { sqlite3_exec(connection.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); }
+  } resync{*connection};
   WriteTransaction transaction(*this, *connection);
   std::int64_t grant = 0;
   {

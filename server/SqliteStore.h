@@ -1,6 +1,7 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode with synchronous=FULL (a commit is on disk
-// before the answer goes out: a lost commit would be a lost backup). Connections are pooled,
+// before the answer goes out: a lost commit would be a lost backup); only the bookkeeping of
+// a document fetch commits without waiting for the disk (see TakeDocument). Connections are pooled,
 // one per request thread at a time, and reads run side by side; writes are taken one at a
 // time inside the process, so they never wait on SQLite's busy handler.
 #include <condition_variable>

@@ -158,8 +158,9 @@ void PgCluster::Start() {
   for (int attempt = 0; attempt < 3 && !_available; ++attempt) {
     _port = FreePort();
     _serverPid = Spawn({_binaries + "/postgres", "-D", data, "-p", std::to_string(_port), "-k",
-                        _folder, "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
-                        "synchronous_commit=on", "-c", "full_page_writes=off", "-c",
+                        _folder, "-c", "listen_addresses=127.0.0.1", "-c",
+                        sDurable ? "fsync=on" : "fsync=off", "-c",
+                        sDurable ? "full_page_writes=on" : "full_page_writes=off", "-c",
                         "max_connections=200"},
                        account, log, true);
     const std::string probe = Url(_port, "postgres");

@@ -11,6 +11,9 @@ class PgCluster {
  public:
   // The cluster of this process, started at the first call. Never null.
   static PgCluster& Shared();
+  // Before the first Shared(): run with fsync on, as a real server does (for benchmarks;
+  // tests kill the backup server, never PostgreSQL, and run faster without).
+  static void UseDurableSettings() { sDurable = true; }
 
   // False when PostgreSQL's programs are not installed or the cluster could not start;
   // Why() says which, for a skip message.
@@ -26,6 +29,7 @@ class PgCluster {
   PgCluster();
   void Start();
 
+  static inline bool sDurable = false;
   bool _available = false;
   std::string _why;
   std::string _folder;
