@@ -212,6 +212,20 @@ std::unique_ptr<SqliteStore::Connection> SqliteStore::Open() const {
   sqlite3_extended_result_codes(connection->db, 1);
   // Another process (an operator's sqlite3 shell, a backup tool) may hold the file briefly.
   sqlite3_busy_timeout(connection->db, 5000);
+  // Before anything that writes (switching to WAL rewrites the header): is the file ours?
+  std::int64_t applicationId = 0, tables = 0;
+  {
+    Query query(*connection, "PRAGMA application_id");
+    if (query.Step()) applicationId = query.ColumnInt(0);
+  }
+  {
+    Query query(*connection, "SELECT count(*) FROM sqlite_schema");
+    if (query.Step()) tables = query.ColumnInt(0);
+  }
+  if (applicationId != kApplicationId && (applicationId != 0 || tables != 0)) {
+    throw StoreError(
+        fmt::format("{} is not a database of this server; it was left unchanged", _file));
+  }
   connection->Exec("PRAGMA journal_mode=WAL");
   connection->Exec("PRAGMA synchronous=FULL");
   connection->Exec("PRAGMA foreign_keys=ON");
@@ -222,22 +236,11 @@ void SqliteStore::Migrate(Connection& connection) {
   std::lock_guard lock(_writeMutex);
   connection.Exec("BEGIN IMMEDIATE");
   try {
-    std::int64_t applicationId = 0, version = 0, tables = 0;
-    {
-      Query query(connection, "PRAGMA application_id");
-      if (query.Step()) applicationId = query.ColumnInt(0);
-    }
+    // Open() has checked that the file is ours or empty.
+    std::int64_t version = 0;
     {
       Query query(connection, "PRAGMA user_version");
       if (query.Step()) version = query.ColumnInt(0);
-    }
-    {
-      Query query(connection, "SELECT count(*) FROM sqlite_schema");
-      if (query.Step()) tables = query.ColumnInt(0);
-    }
-    if (applicationId != kApplicationId && (applicationId != 0 || tables != 0)) {
-      throw StoreError(fmt::format("{} is not a database of this server; it was left unchanged",
-                                   _file));
     }
     constexpr std::int64_t kLatest = std::size(kMigrations);
     if (version > kLatest) {

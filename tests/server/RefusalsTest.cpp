@@ -270,6 +270,7 @@ TEST_P(Refusals, TheLogHoldsOneLinePerRequestAndNoSecret) {
   game.CheckId("abc", password);
   game.ReportRestore("abc");
   game.Fetch("abc");
+  Server().Stop();
   const auto lines = Server().Log();
   int requestLines = 0;
   for (const auto& line : lines) {

@@ -78,9 +78,11 @@ TestServer::TestServer(StorePlace place, qmsrv::HttpSettings http, qmsrv::Servic
   _thread = std::thread([this] { _front->Run(); });
 }
 
-TestServer::~TestServer() {
+TestServer::~TestServer() { Stop(); }
+
+void TestServer::Stop() {
   _front->Stop();
-  _thread.join();
+  if (_thread.joinable()) _thread.join();
 }
 
 std::vector<std::string> TestServer::Log() const {

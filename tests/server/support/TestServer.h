@@ -67,8 +67,11 @@ class TestServer {
   qmsrv::Store& Store() { return *_store; }
   qmsrv::BackupService& Service() { return *_service; }
   const StorePlace& Place() const { return _place; }
-  // Every line the server logged so far.
+  // Every line the server logged so far (a request's line is written just after its answer:
+  // Stop first to have them all).
   std::vector<std::string> Log() const;
+  // Stops serving once the requests in progress are answered (also done when destroyed).
+  void Stop();
 
  private:
   StorePlace _place;
