@@ -270,6 +270,7 @@ TEST_P(Refusals, TheLogHoldsOneLinePerRequestAndNoSecret) {
   game.CheckId("abc", password);
   game.ReportRestore("abc");
   game.Fetch("abc");
+  game.Disconnect();
   Server().Stop();
   const auto lines = Server().Log();
   int requestLines = 0;

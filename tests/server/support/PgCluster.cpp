@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -107,6 +109,13 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The end of a log file, for a failure message (the folder goes when the process ends).
+std::string Tail(const std::string& file) {
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  return text.size() > 1500 ? text.substr(text.size() - 1500) : text;
+}
+
 std::string Url(int port, const std::string& database) {
   return fmt::format("postgresql://qm@127.0.0.1:{}/{}", port, database);
 }
@@ -127,6 +136,7 @@ void PgCluster::Start() {
            "skipped; tools/install-deps.sh installs Debian's postgresql package";
     return;
   }
+  _installed = true;
   Account account;
   if (geteuid() == 0) {
     const passwd* user = getpwnam("postgres");
@@ -152,7 +162,7 @@ void PgCluster::Start() {
                                  "-E", "UTF8", "--no-locale", "--no-sync"},
                                 account, log, false));
   if (initdb != 0) {
-    _why = fmt::format("initdb failed (status {}); see {}", initdb, log);
+    _why = fmt::format("initdb failed (status {}):\n{}", initdb, Tail(log));
     return;
   }
   for (int attempt = 0; attempt < 3 && !_available; ++attempt) {
@@ -180,7 +190,7 @@ void PgCluster::Start() {
       _serverPid = 0;
     }
   }
-  if (!_available) _why = fmt::format("the PostgreSQL server did not start; see {}", log);
+  if (!_available) _why = fmt::format("the PostgreSQL server did not start:\n{}", Tail(log));
 }
 
 std::string PgCluster::NewDatabase() {

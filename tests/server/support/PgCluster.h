@@ -15,9 +15,11 @@ class PgCluster {
   // tests kill the backup server, never PostgreSQL, and run faster without).
   static void UseDurableSettings() { sDurable = true; }
 
-  // False when PostgreSQL's programs are not installed or the cluster could not start;
-  // Why() says which, for a skip message.
+  // True when the cluster runs. Otherwise Why() says why: PostgreSQL's programs are not
+  // installed (Installed() is false: the PostgreSQL cases are skipped), or they are and the
+  // cluster could not start (a failure).
   bool Available() const { return _available; }
+  bool Installed() const { return _installed; }
   const std::string& Why() const { return _why; }
 
   // A new, empty database; returns its connection URL.
@@ -31,6 +33,7 @@ class PgCluster {
 
   static inline bool sDurable = false;
   bool _available = false;
+  bool _installed = false;
   std::string _why;
   std::string _folder;
   std::string _binaries;

@@ -46,10 +46,11 @@ std::optional<StorePlace> NewStorePlace(Backend backend, std::string* whyNot) {
   place.folder = std::make_shared<TempFolder>();
   if (backend == Backend::Postgres) {
     auto& cluster = PgCluster::Shared();
-    if (!cluster.Available()) {
+    if (!cluster.Installed()) {
       if (whyNot) *whyNot = cluster.Why();
       return std::nullopt;
     }
+    if (!cluster.Available()) throw std::runtime_error(cluster.Why());
     place.databaseUrl = cluster.NewDatabase();
   }
   return place;

@@ -43,7 +43,8 @@ struct StorePlace {
   std::string databaseUrl;
   qmsrv::StoreSettings Settings(int connections = 17) const;
 };
-// A new, empty place; nullopt with the reason when the back end cannot run here.
+// A new, empty place; nullopt with the reason when the back end is not installed here.
+// Throws when it is installed but does not work.
 std::optional<StorePlace> NewStorePlace(Backend backend, std::string* whyNot);
 
 struct Answer {
@@ -99,6 +100,8 @@ class GameClient {
   Answer Restore(const std::string& id, const std::string& password);
 
   std::string Hash(const std::string& id) const;
+  // Closes the kept-alive connection (a server stopping waits for idle ones to time out).
+  void Disconnect() { _client.stop(); }
   // Any GET or POST of a path with query, for requests the game would not send.
   Answer Get(const std::string& pathAndQuery, const httplib::Headers& headers = {});
   Answer PostFile(const std::string& pathAndQuery, const std::string& field,
