@@ -171,7 +171,8 @@ void PgCluster::Start() {
                         _folder, "-c", "listen_addresses=127.0.0.1", "-c",
                         sDurable ? "fsync=on" : "fsync=off", "-c",
                         sDurable ? "full_page_writes=on" : "full_page_writes=off", "-c",
-                        "max_connections=200"},
+                        sDurable ? "shared_buffers=128MB" : "shared_buffers=16MB", "-c",
+                        "max_connections=100"},
                        account, log, true);
     const std::string probe = Url(_port, "postgres");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
