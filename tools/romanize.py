@@ -13,10 +13,18 @@ palatalization and the regular cases of tensing), and the result is written with
 letters: plain stops voiced between voiced sounds, ŏ and ŭ with breves, the aspirate
 apostrophe (k', t', p', ch') and the apostrophe that keeps n'g apart from ng.
 
-Spelling does not show every sound change. READINGS holds the words whose standard
-pronunciation departs from the rules: a word's reading is its spelling with "*" before
-each syllable whose first consonant is pronounced tense (MR writes it unvoiced, as in
-물고기 mulkogi) and with any inserted sound spelled out (꽃잎 read as 꽃닢, kkonnip).
+Spelling does not show every sound change, nor where a word's parts meet. READINGS holds
+the words the rules cannot read from their spelling alone. A word's reading is its
+spelling with two marks:
+
+    *   before a syllable whose first consonant is pronounced tense (MR writes it
+        unvoiced, as in 물고기 mulkogi), such as the ending 다 after a verb stem that ends
+        in ㄴ or ㅁ (신다 sinta; 한다, a form of 하다, stays handa);
+    +   where a word part begins: the second noun of a compound, a particle, or 없다
+        after a noun. There a final is first said as it is at the end of a word and only
+        then carried over to a vowel (맛없다 madŏpta, 겉옷 kŏdot), ㄺ before ㄱ keeps its k
+        (닭고기 takkogi), and a part that begins with 이, 야, 여, 요 or 유 after a final
+        gains an n (꽃잎 kkonnip, 서울역 sŏullyŏk).
 
 Run as a program it romanizes each argument, or each line of standard input.
 """
@@ -75,49 +83,103 @@ VOICED_FINALS = ("", "n", "m", "ng", "l")
 
 # Words whose standard pronunciation the spelling rules do not give (see the module text).
 READINGS = {
+    "감다": "감*다",
     "거스름돈": "거스름*돈",
+    "겉옷": "겉+옷",
+    "꽃잎": "꽃+잎",
+    "닭고기": "닭+고기",
+    "맛없다": "맛+없다",
     "문자": "문*자",
     "물고기": "물*고기",
+    "서울역": "서울+역",
     "손가락": "손*가락",
+    "신다": "신*다",
     "여권": "여*권",
     "일주일": "일*주일",
+    "흙과": "흙+과",
 }
 
 TENSE_MARK = "*"
+PART_MARK = "+"
+
+# The vowels before which a part that begins with a vowel gains an n after a final.
+INSERTION_VOWELS = "ㅣㅑㅕㅛㅠ"
+# Endings after ㄴ that keep both n sounds instead of turning ㄴㄹ into ll (생산량
+# saengsannyang); they end words of three syllables or more (분량 stays pullyang).
+NN_SUFFIXES = ("량", "란", "료")
 
 
 class Syllable:
-    """One syllable as it is pronounced: initial letter, vowel, final and tenseness."""
+    """One syllable as it is pronounced: initial letter, vowel, final, tenseness, and
+    whether a word part begins with it."""
 
-    def __init__(self, initial, vowel, final, tense=False):
+    def __init__(self, initial, vowel, final, tense=False, starts_part=False):
         self.initial = initial
         self.vowel = vowel
         self.final = final  # a final letter or cluster until resolved, then a sound
         self.tense = tense
+        self.starts_part = starts_part
+        self.spelled = None  # the syllable as written, set by syllables_of
 
 
 def is_syllable(char):
     return FIRST_SYLLABLE <= ord(char) <= LAST_SYLLABLE
 
 
-def decompose(char, tense=False):
+def decompose(char, tense=False, starts_part=False):
     index = ord(char) - FIRST_SYLLABLE
-    return Syllable(INITIALS[index // 588], MEDIALS[index % 588 // 28], FINALS[index % 28],
-                    tense)
+    syllable = Syllable(INITIALS[index // 588], MEDIALS[index % 588 // 28],
+                        FINALS[index % 28], tense, starts_part)
+    syllable.spelled = char
+    return syllable
 
 
 def syllables_of(word):
     """The syllables of a word, following its entry in READINGS when it has one."""
     reading = READINGS.get(word, word)
     result = []
-    tense = False
+    tense = starts_part = False
     for char in reading:
         if char == TENSE_MARK:
             tense = True
             continue
-        result.append(decompose(char, tense))
-        tense = False
+        if char == PART_MARK:
+            starts_part = True
+            continue
+        result.append(decompose(char, tense, starts_part and bool(result)))
+        tense = starts_part = False
     return result
+
+
+def final_sound(syllable):
+    """A final as it sounds before a consonant or at the end of a word. The stem 밟 keeps
+    the p of its cluster (밟다 papta), where other ㄼ finals keep the l (넓다 nŏlta)."""
+    if syllable.spelled == "밟":
+        return "p"
+    return NEUTRAL_FINALS[syllable.final]
+
+
+# The consonant a neutralised final sound is carried over as.
+SOUND_LETTERS = {"k": "ㄱ", "n": "ㄴ", "t": "ㄷ", "l": "ㄹ", "m": "ㅁ", "p": "ㅂ"}
+
+
+def join_parts(syllable, following):
+    """A final before the vowel that begins the next word part: the n of ㄴ-insertion
+    (꽃잎 kkonnip) before 이, 야, 여, 요 and 유; before other vowels the final as it
+    sounds at the end of a word, carried over (맛없다 madŏpta, 값없이 kabŏpsi).
+    Returns True when the two syllables are joined like two consonants after all."""
+    if syllable.final == "":
+        return False
+    if following.vowel in INSERTION_VOWELS:
+        following.initial = "ㄴ"
+        return True
+    sound = final_sound(syllable)
+    if sound == "ng":
+        syllable.final = sound
+        return False
+    syllable.final = ""
+    following.initial = SOUND_LETTERS[sound]
+    return False
 
 
 def link_final(syllable, following):
@@ -174,21 +236,30 @@ def join_before_h(syllable, following):
         syllable.final = NEUTRAL_FINALS[final]
 
 
+def is_verb_ending(following, is_last):
+    """The 다 that ends a verb's dictionary form."""
+    return (is_last and following.initial == "ㄷ" and following.vowel == "ㅏ"
+            and following.final == "")
+
+
 def tenses_after(final, following, is_last):
     """The regular cases where a plain consonant after a final is pronounced tense:
-    after the clusters of verb stems (앉다 anta, 넓다 nŏlta, 읽고 ilko), and 다 after a
-    stem ending in ㄴ or ㅁ in a verb's dictionary form (신다 sinta, 감다 kamta)."""
+    after the clusters of verb stems (앉다 anta, 넓다 nŏlta, 읽고 ilko), and ㄷ, ㅈ or ㅅ
+    after ㄹ inside a word (실제 silche, 결정 kyŏlchŏng, 일주일 ilchuil), the rule of
+    Sino-Korean words, where the native verb ending 다 stays plain (살다 salda). A stem
+    ending in ㄴ or ㅁ tenses its 다 too (신다 sinta), but spelling alone does not tell
+    it from a form like 한다 handa: READINGS marks those stems."""
     if following.initial not in PLAIN_OBSTRUENTS:
         return False
     if final in ("ㄵ", "ㄻ", "ㄼ", "ㄾ"):
         return True
     if final == "ㄺ" and following.initial == "ㄱ":
         return True
-    return (is_last and final in ("ㄴ", "ㅁ") and following.initial == "ㄷ"
-            and following.vowel == "ㅏ" and following.final == "")
+    return (final == "ㄹ" and following.initial in ("ㄷ", "ㅈ", "ㅅ")
+            and not is_verb_ending(following, is_last))
 
 
-def assimilate(syllable, following):
+def assimilate(syllable, following, nn_suffix=False):
     """Nasalization and the liquid rules between a final sound and the next consonant."""
     final, initial = syllable.final, following.initial
     if initial in ("ㄴ", "ㅁ") and final in NASALIZED:
@@ -196,7 +267,9 @@ def assimilate(syllable, following):
     elif initial == "ㄴ" and final == "l":
         following.initial = "ㄹ"  # 설날 sŏllal
     elif initial == "ㄹ":
-        if final == "n":
+        if final == "n" and nn_suffix:
+            following.initial = "ㄴ"  # 생산량 saengsannyang
+        elif final == "n":
             syllable.final = "l"  # 신라 silla
         elif final in NASALIZED:
             syllable.final = NASALIZED[final]
@@ -205,29 +278,37 @@ def assimilate(syllable, following):
             following.initial = "ㄴ"  # 종로 chongno
 
 
-def join(syllable, following, is_last):
+def join(syllable, following, is_last, nn_suffix=False):
     """Applies the sound changes between a syllable's final and the next syllable."""
     final = syllable.final
     if following.initial == "ㅇ":
-        link_final(syllable, following)
-        return
-    if final == "ㄺ" and following.initial == "ㄱ":
-        syllable.final = "l"
+        if not following.starts_part:
+            link_final(syllable, following)
+            return
+        if not join_parts(syllable, following):
+            return
+    if final == "ㄺ" and following.initial == "ㄱ" and not following.starts_part:
+        syllable.final = "l"  # a verb stem before its ending: 읽고 ilko
     elif final in ("ㅎ", "ㄶ", "ㅀ"):
         join_h_final(syllable, following)
     elif following.initial == "ㅎ" and final != "":
         join_before_h(syllable, following)
     else:
-        syllable.final = NEUTRAL_FINALS[final]
-    following.tense = following.tense or tenses_after(final, following, is_last)
-    assimilate(syllable, following)
+        syllable.final = final_sound(syllable)
+    if not following.starts_part:
+        following.tense = following.tense or tenses_after(final, following, is_last)
+    assimilate(syllable, following, nn_suffix)
 
 
 def resolve(syllables):
-    for index in range(len(syllables) - 1):
-        join(syllables[index], syllables[index + 1], index + 2 == len(syllables))
+    count = len(syllables)
+    for index in range(count - 1):
+        following = syllables[index + 1]
+        is_last = index + 2 == count
+        nn_suffix = is_last and count >= 3 and following.spelled in NN_SUFFIXES
+        join(syllables[index], following, is_last, nn_suffix)
     last = syllables[-1]
-    last.final = NEUTRAL_FINALS[last.final]
+    last.final = final_sound(last)
 
 
 def write_initial(syllable, previous):

@@ -3,7 +3,7 @@
 import re
 import unittest
 
-from romanize import FINALS, INITIALS, romanize
+from romanize import FINALS, INITIALS, PART_MARK, READINGS, TENSE_MARK, romanize
 
 # The alphabet chart: each letter alone is answered exactly as the chart writes it.
 CHART = [
@@ -85,6 +85,27 @@ WORDS = {
         ("토끼", "t'okki"), ("빵", "ppang"), ("짜다", "tchada"), ("컴퓨터", "k'ŏmp'yut'ŏ"),
         ("코끼리", "k'okkiri"), ("씨앗", "ssiat"),
     ],
+    "ㄺ before ㄱ: l in a verb stem, k in a noun": [
+        ("읽고", "ilko"), ("맑게", "malke"), ("닭고기", "takkogi"), ("흙과", "hŭkkwa"),
+    ],
+    "다 after ㄴ or ㅁ: tense after a verb stem only": [
+        ("신다", "sinta"), ("감다", "kamta"), ("한다", "handa"), ("판다", "p'anda"),
+        ("만나다", "mannada"),
+    ],
+    "ㄹ before ㄷ, ㅈ, ㅅ: tense inside a word, not before the verb ending 다": [
+        ("실제", "silche"), ("결정", "kyŏlchŏng"), ("발전", "palchŏn"), ("절대", "chŏltae"),
+        ("열다섯", "yŏltasŏt"), ("살다", "salda"), ("멀다", "mŏlda"), ("일본", "ilbon"),
+    ],
+    "where word parts meet": [
+        ("꽃잎", "kkonnip"), ("서울역", "sŏullyŏk"), ("맛없다", "madŏpta"), ("겉옷", "kŏdot"),
+        ("맛있다", "masitta"),
+    ],
+    "ㄴ before ㄹ of a suffix": [
+        ("생산량", "saengsannyang"), ("신라", "silla"), ("분량", "pullyang"),
+    ],
+    "the stem 밟": [
+        ("밟다", "papta"), ("밟는", "pamnŭn"), ("밟아", "palba"), ("넓다", "nŏlta"),
+    ],
     "places and history": [
         ("서울", "sŏul"), ("부산", "pusan"), ("인천", "inch'ŏn"), ("제주도", "chejudo"),
         ("경주", "kyŏngju"), ("고려", "koryŏ"), ("조선", "chosŏn"), ("금강산", "kŭmgangsan"),
@@ -108,6 +129,13 @@ class RomanizeTest(unittest.TestCase):
             for word, expected in cases:
                 with self.subTest(rule=rule, word=word):
                     self.assertEqual(romanize(word), expected)
+
+    def test_every_reading_spells_its_word(self):
+        for word, reading in READINGS.items():
+            with self.subTest(word=word):
+                marks = TENSE_MARK + PART_MARK
+                self.assertEqual(reading.translate({ord(m): None for m in marks}), word)
+                self.assertFalse(reading.startswith(PART_MARK) or reading.endswith(PART_MARK))
 
     def test_breves_are_precomposed_letters(self):
         self.assertEqual(romanize("어"), "\u014f")
