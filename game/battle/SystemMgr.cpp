@@ -228,7 +228,8 @@ void SystemMgr::Start() {
 }
 
 // A range the turn can draw from: two words at least, inside the word list, and every word
-// a question of it can show on a button present in both languages.
+// a question of it can show on a button present in both languages and answered the same way
+// as the question.
 bool SystemMgr::CheckBattleInput() {
   auto* words = WordDataLoad::_wordDataLoad;
   if (!words) {
@@ -241,11 +242,17 @@ bool SystemMgr::CheckBattleInput() {
                _maxWordNum, _lastWordNum);
     return false;
   }
+  const auto byMeaning = [](int id) { return id >= stages::kFirstWordWithMeaning; };
   for (int key = _minWordNum; key <= _maxWordNum; ++key) {
     for (int b = 0; b < kAnswerCount; ++b) {
       const int id = CandidateFor(key, b);
       if (!words->_wordDataDbJp.count(id) || !words->_wordDataDbKr.count(id)) {
         Log::Error("Battle refused: word {} is missing from the word list", id);
+        return false;
+      }
+      // A list too short for four words of one answer kind would mix the kinds.
+      if (byMeaning(id) != byMeaning(key)) {
+        Log::Error("Battle refused: word {} has too few neighbours answered like it", key);
         return false;
       }
     }

@@ -1,5 +1,6 @@
 // The question turn: picking a word, the four answer buttons, waiting for an answer or the
 // time-out, the judgment, the correct-answer sign and voice, and the reset between turns.
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -61,10 +62,17 @@ int SystemMgr::RandomQuestion() {
 }
 
 // The word-id neighbourhood: button 0 carries the question's word, the others its
-// neighbours in id order.
+// neighbours in id order, taken among the words answered the same way: the letters and
+// syllables below id 140 by their romanization, the words from 140 on by their meaning, so
+// no question shows an answer of the other kind. The first two ids of a kind take the three
+// ids after them, the last id of a kind the three before it.
 int SystemMgr::CandidateFor(int key, int button) const {
-  if (key == 0 || key == 1) return key + button;
-  if (key == _lastWordNum) return key - button;
+  const bool meanings = key >= stages::kFirstWordWithMeaning;
+  const int first = meanings ? stages::kFirstWordWithMeaning : 0;
+  const int last =
+      meanings ? _lastWordNum : std::min(_lastWordNum, stages::kFirstWordWithMeaning - 1);
+  if (key == first || key == first + 1) return key + button;
+  if (key == last) return key - button;
   static constexpr int kOffsets[4] = {0, -1, -2, 1};
   return key + kOffsets[button];
 }

@@ -1,9 +1,12 @@
 // A store the battle cannot be played from (a restore or an old version can leave anything
 // there) is refused whole: one log line, no question, and the way back to the lobby.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "BattleFixture.h"
 #include "game/core/PreLoading.h"
+#include "game/util/BN_SendMessageWithInt.h"
 
 namespace qm::test {
 namespace {
@@ -46,6 +49,38 @@ TEST(BattleInput, AWordRangeInsideTheListIsPlayed) {
   run.UntilQuestion();
   EXPECT_FALSE(eng::Log::Contains("Battle refused"));
   EXPECT_EQ(eng::Scenes::ActiveName(), "Main");
+}
+
+// Ids below 140 are answered by their romanization, the others by their meaning: on either
+// side of the boundary the wrong answers are neighbours of the same kind. In a range of two
+// words the questions alternate, so two questions ask both.
+TEST(BattleInput, WrongAnswersAtTheBoundaryAreOfTheQuestionsKind) {
+  const std::map<int, std::vector<int>> expected = {
+      {138, {138, 137, 136, 139}},
+      {139, {139, 138, 137, 136}},
+      {140, {140, 141, 142, 143}},
+      {141, {141, 142, 143, 144}},
+  };
+  for (const auto& [stage, first] : {std::pair{27, 138}, std::pair{28, 140}}) {
+    SCOPED_TRACE(first);
+    BattleRun run;
+    run.Open({.stage = stage, .minWord = first, .maxWord = first + 1});
+    run.Frame();
+    ASSERT_FALSE(eng::Log::Contains("Battle refused"));
+    std::map<int, std::vector<int>> shown;
+    for (int question = 0; question < 2; ++question) {
+      run.UntilQuestion();
+      std::vector<int>& ids = shown[run.Battle()._correctAnswer];
+      for (int b = 0; b < 4; ++b) {
+        eng::SceneObject* bn = run.tree.FindAny("Bn_Ex" + std::to_string(b));
+        ids.push_back(bn->GetComponent<BN_SendMessageWithInt>()->_value);
+      }
+      run.Click("Bn_Ex0");
+      ASSERT_TRUE(run.TimeUntil([&] { return !run.Battle()._isWait; }, 1));
+    }
+    EXPECT_EQ(shown, (std::map<int, std::vector<int>>{{first, expected.at(first)},
+                                                      {first + 1, expected.at(first + 1)}}));
+  }
 }
 
 }  // namespace

@@ -80,7 +80,9 @@ TEST_F(ShippedWordList, NoKoreanTwiceAndNoEnglishTwiceAmongCardWords) {
 TEST(WordListCandidates, FollowTheIdNeighbourhood) {
   const std::map<int, std::vector<int>> cases = {
       {0, {0, 1, 2, 3}},           {1, {1, 2, 3, 4}},           {2, {2, 1, 0, 3}},
-      {140, {140, 139, 138, 141}}, {683, {683, 682, 681, 684}}, {684, {684, 683, 682, 681}},
+      {138, {138, 137, 136, 139}}, {139, {139, 138, 137, 136}}, {140, {140, 141, 142, 143}},
+      {141, {141, 142, 143, 144}}, {142, {142, 141, 140, 143}}, {683, {683, 682, 681, 684}},
+      {684, {684, 683, 682, 681}},
   };
   for (const auto& [key, expected] : cases) EXPECT_EQ(CandidateIds(key, kLastWordId), expected);
 }

@@ -163,8 +163,12 @@ std::map<int, Reading> ReadReadings(const std::string& text) {
 }
 
 std::vector<int> CandidateIds(int key, int lastId) {
-  if (key == 0 || key == 1) return {key, key + 1, key + 2, key + 3};
-  if (key == lastId) return {key, key - 1, key - 2, key - 3};
+  // The neighbourhood stays among the words answered the same way as the question.
+  const bool meanings = key >= kSuffixFromId;
+  const int first = meanings ? kSuffixFromId : 0;
+  const int last = meanings ? lastId : std::min(lastId, kSuffixFromId - 1);
+  if (key == first || key == first + 1) return {key, key + 1, key + 2, key + 3};
+  if (key == last) return {key, key - 1, key - 2, key - 3};
   return {key, key - 1, key - 2, key + 1};
 }
 

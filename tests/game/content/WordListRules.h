@@ -36,7 +36,8 @@ WordList ReadWordList(const std::string& text);
 // The generator's readings table: id, Korean, romanization per line ("#" lines skipped).
 std::map<int, Reading> ReadReadings(const std::string& text);
 
-// The word ids on a question's four buttons (the correct one first).
+// The word ids on a question's four buttons (the correct one first): the id neighbourhood
+// among the ids answered the same way, 0-139 by romanization and 140 on by meaning.
 std::vector<int> CandidateIds(int key, int lastId);
 // Text as compared for sameness: surrounding blanks dropped, letters in lower case.
 std::string FoldForCompare(std::string_view text);
