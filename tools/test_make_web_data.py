@@ -8,13 +8,16 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 import make_web_data
+import make_wordlist
 
 DECLARATION = '<?xml version="1.0" encoding="utf-8"?>'
+# The version of the shipped word table: no list is published below it.
+SHIPPED = make_wordlist.read_versioned(make_web_data.DEFAULT_SOURCE)[0]
 
 
-def word_list(ids, extra=""):
+def word_list(ids, extra="", root="<rows>"):
     words = "".join(f'<WORD_{i} English="e{i}" Japanese="k{i}" />' for i in ids)
-    return f"{DECLARATION}\n<rows>{words}{extra}</rows>\n"
+    return f"{DECLARATION}\n{root}{words}{extra}</rows>\n"
 
 
 class MakeWebDataTest(unittest.TestCase):
@@ -42,10 +45,13 @@ class MakeWebDataTest(unittest.TestCase):
             return source.read()
 
     def test_writes_the_version_the_list_and_an_example_post_file(self):
+        version = str(SHIPPED + 1)
         words = word_list(range(5))
-        self.assertEqual(self.run_tool("--version", "3", "--last-id", "4", words=words), 0)
-        self.assertEqual(self.read("LoadData_QMDV.txt"), DECLARATION + "_3_")
-        self.assertEqual(self.read("LoadData_QMDD.txt"), words)
+        self.assertEqual(self.run_tool("--version", version, "--last-id", "4", words=words), 0)
+        self.assertEqual(self.read("LoadData_QMDV.txt"), f"{DECLARATION}_{version}_")
+        # The published list carries the published version on its root.
+        self.assertEqual(self.read("LoadData_QMDD.txt"),
+                         word_list(range(5), root=f'<rows Version="{version}">'))
         post = self.read("LoadData_QuillmoorWords.txt")
         self.assertTrue(post.startswith("<?xml"))
         rows = ElementTree.fromstring(post.encode("utf-8"))
@@ -58,11 +64,33 @@ class MakeWebDataTest(unittest.TestCase):
             for number in ("Id", "Kind", "Reward"):
                 int(post_element.attrib[number])
 
-    def test_the_shipped_word_list_is_made_from_the_word_table(self):
-        self.assertEqual(self.run_tool("--version", "1"), 0, self.errors.getvalue())
+    def test_the_shipped_word_list_is_made_from_the_word_table_with_its_version(self):
+        self.assertEqual(self.run_tool(), 0, self.errors.getvalue())
+        self.assertEqual(self.read("LoadData_QMDV.txt"), f"{DECLARATION}_{SHIPPED}_")
         rows = ElementTree.fromstring(self.read("LoadData_QMDD.txt").encode("utf-8"))
+        self.assertEqual(rows.attrib, {"Version": str(SHIPPED)})
         ids = {int(word.tag[len("WORD_"):]) for word in rows}
         self.assertTrue(set(range(make_web_data.LAST_WORD_ID + 1)) <= ids)
+
+    def test_a_newer_version_replaces_the_one_on_the_lists_root(self):
+        newer = SHIPPED + 5
+        words = word_list(range(3), root=f"<rows  Version='{SHIPPED + 2}' Note='x'>")
+        self.assertEqual(self.run_tool("--version", str(newer), "--last-id", "2", words=words), 0)
+        rows = ElementTree.fromstring(self.read("LoadData_QMDD.txt").encode("utf-8"))
+        self.assertEqual(rows.attrib, {"Version": str(newer), "Note": "x"})
+
+    def test_a_version_older_than_the_lists_own_is_refused(self):
+        cases = {
+            "below the word table's": ("--version", str(SHIPPED - 1)),
+            "below the root's": ("--version", str(SHIPPED + 1),
+                                 word_list(range(3), root=f'<rows Version="{SHIPPED + 2}">')),
+        }
+        for name, (option, version, *words) in cases.items():
+            with self.subTest(case=name):
+                arguments = [option, version, "--last-id", "2"]
+                self.assertEqual(self.run_tool(*arguments, words=words[0] if words else None), 1)
+                self.assertIn("older than the list's own", self.errors.getvalue())
+                self.assertFalse(os.path.exists(self.output))
 
     def test_lists_the_game_would_refuse_are_not_written(self):
         cases = {
@@ -76,7 +104,8 @@ class MakeWebDataTest(unittest.TestCase):
         }
         for name, words in cases.items():
             with self.subTest(case=name):
-                self.assertEqual(self.run_tool("--version", "3", "--last-id", "2", words=words), 1)
+                self.assertEqual(self.run_tool("--version", str(SHIPPED), "--last-id", "2",
+                                               words=words), 1)
                 self.assertIn("make_web_data:", self.errors.getvalue())
                 self.assertFalse(os.path.exists(self.output))
 

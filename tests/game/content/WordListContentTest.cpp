@@ -73,8 +73,25 @@ TEST_F(ShippedWordList, TextsArePlainShortAndHangul) {
   EXPECT_TRUE(TextProblems(_list).empty()) << Lines(TextProblems(_list));
 }
 
-TEST_F(ShippedWordList, NoKoreanTwiceAndNoEnglishTwiceAmongCardWords) {
+TEST_F(ShippedWordList, KoreanTwiceOnlyForTwoNamedSensesAndNoEnglishTwiceAmongCardWords) {
   EXPECT_TRUE(DuplicateProblems(_list).empty()) << Lines(DuplicateProblems(_list));
+}
+
+TEST_F(ShippedWordList, NoQuestionShowsAWordOfOverlappingSense) {
+  const auto problems = SenseClashProblems(_list, KnownSenseClashes());
+  EXPECT_TRUE(problems.empty()) << Lines(problems);
+}
+
+// A game that holds an older list than it ships takes the shipped one (the word voices
+// follow the shipped list's ids), so the shipped list names its version.
+TEST_F(ShippedWordList, NamesItsVersionOnTheRoot) {
+  const auto version = DocumentVersion(_text);
+  ASSERT_TRUE(version.has_value());
+  EXPECT_GT(*version, 0);
+  EXPECT_LE(*version, 2147483647);
+  EXPECT_EQ(DocumentVersion("<?xml version=\"1.0\"?><rows><WORD_0 /></rows>"), std::nullopt);
+  EXPECT_EQ(DocumentVersion("<?xml version=\"1.0\"?><rows Version=\"3a\"></rows>"), std::nullopt);
+  EXPECT_EQ(DocumentVersion("<?xml version=\"1.0\"?><rows Version=\"7\"></rows>"), 7);
 }
 
 TEST(WordListCandidates, FollowTheIdNeighbourhood) {
@@ -114,6 +131,9 @@ std::vector<std::string> Texts(const WordList& list, const std::map<int, Reading
 std::vector<std::string> Duplicates(const WordList& list, const std::map<int, Reading>&) {
   return DuplicateProblems(list);
 }
+std::vector<std::string> Clashes(const WordList& list, const std::map<int, Reading>&) {
+  return SenseClashProblems(list, KnownSenseClashes());
+}
 
 TEST_F(ShippedWordList, EachRuleCatchesItsFault) {
   const auto english = [](int id) { return _list._words.at(id)._english; };
@@ -144,10 +164,27 @@ TEST_F(ShippedWordList, EachRuleCatchesItsFault) {
        "WORD_500:"},
       {"Latin letters in the Korean", [](auto& l, auto&) { l._words[600]._japanese = "go[ko]"; },
        Texts, "WORD_600:"},
+      {"two spaces between Hangul words",
+       [](auto& l, auto&) { l._words[178]._japanese = "안녕히  가세요"; }, Texts, "WORD_178:"},
+      {"a space after the Hangul", [](auto& l, auto&) { l._words[600]._japanese = "약국 "; },
+       Texts, "WORD_600:"},
       {"a syllable among the letters", [](auto& l, auto&) { l._words[3]._japanese = "라"; }, Texts,
        "WORD_3:"},
       {"Korean entered twice", [&](auto& l, auto&) { l._words[600]._japanese = japanese(200); },
        Duplicates, "WORD_600:"},
+      {"two senses fewer than ten ids apart",
+       [&](auto& l, auto&) {
+         l._words[214]._japanese = japanese(205);  // "one (Sino-Korean)" nine ids on
+       },
+       Duplicates, "WORD_214:"},
+      {"a sense not named",  // 421 is the other 일, "work (job)"
+       [](auto& l, auto&) { l._words[421]._english = "work"; }, Duplicates, "WORD_421:"},
+      {"a third entry of one text",
+       [&](auto& l, auto&) { l._words[684]._japanese = japanese(205); }, Duplicates, "WORD_684:"},
+      {"two card words of one text",
+       [&](auto& l, auto&) { l._words[130]._japanese = japanese(120); }, Duplicates, "WORD_130:"},
+      {"words of overlapping sense side by side",
+       [](auto& l, auto&) { l._words[142]._japanese = "엄마[ŏmma]"; }, Clashes, "WORD_141:"},
       {"two card words with one English text",
        [&](auto& l, auto&) { l._words[120]._english = english(40); }, Duplicates, "WORD_120:"},
   };
@@ -171,7 +208,7 @@ TEST_F(ShippedWordList, DocumentFaultsAreReported) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {replaced(_text, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", ""), "XML declaration"},
       {replaced(_text, "</rows>", "</row>"), "not well-formed"},
-      {replaced(replaced(_text, "<rows>", "<words>"), "</rows>", "</words>"), "root element"},
+      {replaced(replaced(_text, "<rows ", "<words "), "</rows>", "</words>"), "root element"},
       {replaced(_text, word7, ""), "WORD_7: missing"},
       {replaced(_text, word7, "  <WORD_7 English=\"ng\" />\n"), "WORD_7: lacks"},
       {replaced(_text, word7, word7 + word7), "WORD_7: appears twice"},

@@ -1,6 +1,7 @@
 #include "tests/game/content/WordListRules.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <array>
@@ -84,6 +85,24 @@ bool IsSyllable(char32_t code) {
 }
 bool IsLetter(char32_t code) {
   return code >= 0x3131 && code <= 0x318E;
+}
+
+// Hangul syllables, in words that one space apart: "안녕히 가세요".
+bool HangulWords(const std::u32string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsSyllable(text[i])) continue;
+    const bool between = i > 0 && i + 1 < text.size() && IsSyllable(text[i - 1]) &&
+                         IsSyllable(text[i + 1]);
+    if (text[i] != U' ' || !between) return false;
+  }
+  return true;
+}
+
+// A meaning that names its sense: a text, a space and a bracketed qualifier at its end.
+bool NamesItsSense(std::string_view english) {
+  const auto open = english.rfind(" (");
+  return open != std::string_view::npos && open > 0 && english.ends_with(")") &&
+         english.size() > open + 3;
 }
 
 std::optional<int> ParseId(std::string_view digits) {
@@ -261,10 +280,11 @@ std::vector<std::string> TextProblems(const WordList& list) {
     const bool letters = id < kLettersEnd;
     const bool hangul = korean && !korean->empty() &&
                         (letters ? korean->size() == 1 && IsLetter(korean->front())
-                                 : std::ranges::all_of(*korean, IsSyllable));
+                                 : HangulWords(*korean));
     if (!hangul) {
       problems.push_back(fmt::format("{}: the Korean \"{}\" is not {}", Word(id), texts._japanese,
-                                     letters ? "one Hangul letter" : "Hangul syllables only"));
+                                     letters ? "one Hangul letter"
+                                             : "Hangul words with one space between them"));
     }
   }
   return problems;
@@ -272,13 +292,36 @@ std::vector<std::string> TextProblems(const WordList& list) {
 
 std::vector<std::string> DuplicateProblems(const WordList& list) {
   std::vector<std::string> problems;
-  std::map<std::string, int> korean;
+  std::map<std::string, std::vector<int>> korean;
   std::map<std::string, int> english;
   for (const auto& [id, texts] : list._words) {
-    const auto [seen, added] = korean.emplace(WordPart(texts._japanese), id);
-    if (!added) {
-      problems.push_back(fmt::format("{}: the Korean \"{}\" is also {}", Word(id), seen->first,
-                                     Word(seen->second)));
+    std::vector<int>& entries = korean[WordPart(texts._japanese)];
+    entries.push_back(id);
+    if (entries.size() > 1) {
+      // Two senses of one spelling, kept apart so that they never meet in one question and
+      // never lie on one card board, each answer saying which sense it is.
+      const int first = entries.front();
+      const std::string& text = list._words.at(first)._english;
+      std::vector<std::string> why;
+      if (entries.size() > 2) why.push_back("a third time");
+      if (id - first < kHomonymDistance) {
+        why.push_back(fmt::format("fewer than {} ids away", kHomonymDistance));
+      }
+      if (id < kCardWordsEnd) why.push_back("both are card words");
+      for (const int entry : {first, id}) {
+        const std::string& meaning = list._words.at(entry)._english;
+        if (entry >= kSuffixFromId && !NamesItsSense(meaning)) {
+          why.push_back(fmt::format("\"{}\" names no sense in brackets", meaning));
+        }
+      }
+      if (first >= kSuffixFromId && FoldForCompare(text) == FoldForCompare(texts._english)) {
+        why.push_back("with the same meaning");
+      }
+      if (!why.empty()) {
+        problems.push_back(fmt::format("{}: the Korean \"{}\" is also {}: {}", Word(id),
+                                       WordPart(texts._japanese),
+                                       Word(first), fmt::join(why, ", ")));
+      }
     }
     if (id >= kCardWordsEnd) continue;
     // The card game pairs a Korean card with the English card of the same id: two equal
@@ -290,6 +333,66 @@ std::vector<std::string> DuplicateProblems(const WordList& list) {
     }
   }
   return problems;
+}
+
+std::vector<SenseClash> KnownSenseClashes() {
+  return {
+      // Glossed apart and kept apart: each meaning would also fit the other word.
+      {"편지", "문자"}, {"요리하다", "끓이다"}, {"요리하다", "굽다"}, {"식사", "점심"},
+      {"작다", "적다"}, {"조금", "적다"}, {"아프다", "다치다"}, {"끄다", "잠그다"},
+      {"닫다", "잠그다"}, {"그릇", "접시"}, {"그릇", "반찬"}, {"어느", "무슨"}, {"무엇", "무슨"},
+      {"무엇", "어느"},
+      // One thing, two words: formal and familiar, a word and its kind, noun and verb.
+      {"어머니", "엄마"}, {"아버지", "아빠"}, {"차", "녹차"}, {"차", "자동차"}, {"전화", "휴대폰"},
+      {"전화", "전화하다"}, {"물고기", "생선"}, {"아기", "어린이"}, {"노래", "음악"},
+      {"길", "거리"}, {"도시", "동네"}, {"동네", "이웃"}, {"역", "정류장"}, {"나라", "외국"},
+      {"교실", "수업"}, {"머리", "머리카락"}, {"흐리다", "구름"}, {"건강", "건강하다"},
+      {"깨끗하다", "청소하다"}, {"돈", "거스름돈"}, {"바꾸다", "거스름돈"}, {"일", "일하다"},
+      // Near in sense: a learner could defend either answer.
+      {"이다", "있다"}, {"많다", "많이"}, {"아주", "정말"}, {"빨리", "빠르다"}, {"좋다", "괜찮다"},
+      {"좋다", "잘"}, {"아름답다", "예쁘다"}, {"지다", "잃어버리다"}, {"덥다", "뜨겁다"},
+      {"춥다", "차갑다"}, {"오전", "아침"}, {"오후", "낮"}, {"시", "시간"}, {"시", "시계"},
+      // Pointing words that are also pronouns or numbers.
+      {"그", "그것"}, {"저", "저기"}, {"저", "그것"}, {"이", "이것"},
+      // Native and Sino-Korean numbers of one value.
+      {"하나", "일"}, {"둘", "이"}, {"셋", "삼"}, {"넷", "사"}, {"다섯", "오"}, {"여섯", "육"},
+      {"일곱", "칠"}, {"여덟", "팔"}, {"아홉", "구"}, {"열", "십"},
+  };
+}
+
+std::vector<std::string> SenseClashProblems(const WordList& list,
+                                            const std::vector<SenseClash>& clashes) {
+  std::vector<std::string> problems;
+  const auto korean = [&](int id) {
+    const auto word = list._words.find(id);
+    return word == list._words.end() ? std::string() : WordPart(word->second._japanese);
+  };
+  for (int key = 0; key <= kLastWordId; ++key) {
+    const std::vector<int> shown = CandidateIds(key, kLastWordId);
+    for (auto other = shown.begin() + 1; other != shown.end(); ++other) {
+      const std::string a = korean(key), b = korean(*other);
+      for (const SenseClash& clash : clashes) {
+        if ((a == clash._a && b == clash._b) || (a == clash._b && b == clash._a)) {
+          problems.push_back(fmt::format("{}: \"{}\" is asked with {} \"{}\" as a wrong answer",
+                                         Word(key), a, Word(*other), b));
+        }
+      }
+    }
+  }
+  return problems;
+}
+
+std::optional<long long> DocumentVersion(const std::string& text) {
+  pugi::xml_document document;
+  if (!document.load_buffer(text.data(), text.size())) return std::nullopt;
+  const std::string_view value = document.document_element().attribute("Version").value();
+  if (value.empty() || value.size() > 10) return std::nullopt;
+  long long version = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), version);
+  if (error != std::errc{} || end != value.data() + value.size() || version < 0) {
+    return std::nullopt;
+  }
+  return version;
 }
 
 }  // namespace qm::content_test

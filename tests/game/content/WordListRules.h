@@ -2,6 +2,7 @@
 // The rules the shipped word list keeps, as checks that return one line per problem found
 // (empty when the list is sound), so a failing test names every faulty word at once.
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@ inline constexpr int kSuffixFromId = 140;  // groups C and D show a pronunciatio
 inline constexpr int kLettersEnd = 40;     // ids 0-39: the alphabet's letters
 inline constexpr int kCardWordsEnd = 139;  // the card game deals ids 0-138
 inline constexpr std::size_t kMaxEnglishLength = 24;
+inline constexpr int kHomonymDistance = 10;  // ids between two entries of one Korean text
 
 struct WordTexts {
   std::string _english;   // the learner's language: an answer button's text
@@ -49,6 +51,22 @@ std::vector<std::string> SuffixProblems(const WordList& list,
                                         const std::map<int, Reading>& readings);
 std::vector<std::string> CandidateProblems(const WordList& list);
 std::vector<std::string> TextProblems(const WordList& list);
+// A Korean text stands at most twice: two senses of one spelling, kHomonymDistance ids
+// apart or more, at most one of them a card word, and each answered by meaning naming its
+// sense in brackets ("one (Sino-Korean)", "work (job)"); card words keep distinct English.
 std::vector<std::string> DuplicateProblems(const WordList& list);
+
+// Two words whose senses overlap, so that one shown as a wrong answer to the other would
+// also fit; the pairs the word list has known.
+struct SenseClash {
+  std::string_view _a, _b;
+};
+std::vector<SenseClash> KnownSenseClashes();
+// Every question (the key and its wrong answers) that shows a pair of the table together.
+std::vector<std::string> SenseClashProblems(const WordList& list,
+                                            const std::vector<SenseClash>& clashes);
+// The version named on the root ("<rows Version=...>"); nullopt when there is none or it
+// is not a whole number.
+std::optional<long long> DocumentVersion(const std::string& text);
 
 }  // namespace qm::content_test
