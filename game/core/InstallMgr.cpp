@@ -14,6 +14,7 @@
 #include "game/core/LoadDataFromWebB.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/StageNumbering.h"
+#include "game/core/WordListVersion.h"
 
 using namespace eng;
 
@@ -72,6 +73,7 @@ Task InstallMgr::Boot() {
     FirstDataCreat();
     _isFirstPlay = true;
   }
+  TakeNewerShippedWordList();
   CheckStateData();
 }
 
@@ -97,6 +99,13 @@ void InstallMgr::CheckStateDataVersion(const std::string& text) {
         "The version file names no version (its second \"_\" field is not a decimal "
         "integer); the stored word list stays");
     NotReadStateData();
+    return;
+  }
+  if (*version < ShippedWordListVersion()) {
+    Log::Info("The web's word list (version {}) is older than the one shipped (version {}); "
+              "the stored list stays",
+              *version, ShippedWordListVersion());
+    _onWebData = true;
     return;
   }
   if (*version == keys::kWordDataVersion.Get()) {
@@ -225,6 +234,22 @@ void InstallMgr::WriteWordList() const {
     Log::Warn("First run: the boot scene carries no word list; \"WordData\" is stored empty");
   }
   keys::kWordData.Set(_defaultWordDataTxt);
+}
+
+int InstallMgr::ShippedWordListVersion() const {
+  return WordListVersion(_defaultWordDataTxt);
+}
+
+// The word voices ship with the game and are spoken by word id, so a stored list older than
+// the shipped one (kept from an earlier version of the game) gives way to it.
+void InstallMgr::TakeNewerShippedWordList() const {
+  const int shipped = ShippedWordListVersion();
+  const int stored = keys::kWordDataVersion.Get();
+  if (shipped <= stored) return;
+  if (keys::kWordData.Get() != _defaultWordDataTxt) keys::kWordData.Set(_defaultWordDataTxt);
+  keys::kWordDataVersion.Set(shipped);
+  Log::Info("The shipped word list (version {}) replaces the stored one (version {})", shipped,
+            stored);
 }
 
 // Every stage key starts locked; the first stage of each group is opened in step 6.

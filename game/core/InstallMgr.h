@@ -1,8 +1,9 @@
 #pragma once
 // The boot controller. When first active it runs the boot sequence: after 0.1 s it finds the
-// player state or creates it (the first-run creation below), then asks the web, through the
-// `LoadDataFromWebB` downloader, whether the word list has another version and stores the
-// downloaded list when it has. Once the player state exists and the check has ended, whatever
+// player state or creates it (the first-run creation below), takes the shipped word list
+// when it is newer than the stored one (the word voices ship with the game by word id), then
+// asks the web, through the `LoadDataFromWebB` downloader, whether the word list has another
+// version, no older than the shipped one, and stores the downloaded list when it has. Once the player state exists and the check has ended, whatever
 // its outcome, it hands over once: to the story scene on the start that created the player
 // state, to the lobby on every other.
 //
@@ -83,6 +84,8 @@ class InstallMgr : public eng::Behaviour {
   void SetLoadingText(const char* text);
   void AskDownloader(const char* message);
   void WriteWordList() const;
+  int ShippedWordListVersion() const;
+  void TakeNewerShippedWordList() const;
   static void LockStages();
   static void ResetHeroes();
   static void OpenFirstStages();

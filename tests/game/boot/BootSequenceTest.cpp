@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/WordListVersion.h"
 #include "tests/game/boot/BootFixture.h"
 
 namespace qm::test {
@@ -219,6 +220,97 @@ TEST_F(BootTest, TheHandOverHappensOnce) {
   ASSERT_TRUE(RunUntilScene("Intro", 1));
   Run(1);
   EXPECT_EQ(lobbyBuilds, 1);
+}
+
+// --- a game that ships a newer word list than the one it stored ---
+
+// The shipped word list as a given version of the game carries it, its version on the root.
+std::string ShippedListOfVersion(int version) {
+  std::string list = ShippedList();
+  return list.replace(list.find("<rows>"), 6,
+                      "<rows Version=\"" + std::to_string(version) + "\">");
+}
+
+// The word voices ship with the game by word id: a stored list older than the shipped one
+// gives way to it at start, before the web is asked; an equal or newer one stays.
+TEST_F(BootTest, AStoredListOlderThanTheShippedOneIsReplacedByIt) {
+  ShipText("text/WordList.xml", ShippedListOfVersion(20));
+  server.Serve(kVersionPath, Reply::File(VersionFile(20)));
+  struct Case {
+    const char* name;
+    int stored;
+    bool replaced;
+  } cases[] = {{"older", 5, true}, {"as new", 20, false}, {"newer, from the web", 25, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Log::SetCapture(true);
+    Installed(c.stored);
+    Open(kBootSceneName);
+    ASSERT_TRUE(RunUntilScene("Intro", 3));
+    EXPECT_EQ(eng::Log::Contains("The shipped word list (version 20) replaces"), c.replaced);
+    EXPECT_EQ(keys::kWordDataVersion.Get(), c.replaced ? 20 : c.stored);
+    EXPECT_EQ(keys::kWordData.Get(),
+              c.replaced ? ShippedListOfVersion(20) : StoredList());
+    if (c.replaced) {  // the first start of this run, which creates the word database
+      ASSERT_NE(WordDataLoad::_wordDataLoad, nullptr);
+      EXPECT_EQ(WordDataLoad::_wordDataLoad->_wordDataDbJp[3], "shipped-en-3");
+    }
+  }
+}
+
+TEST_F(BootTest, AFirstStartStoresTheShippedListWithItsVersion) {
+  ShipText("text/WordList.xml", ShippedListOfVersion(20));
+  server.Stop();
+  Open(kBootSceneName);
+  ASSERT_TRUE(RunUntilScene("Story", 3));
+  EXPECT_EQ(keys::kWordDataVersion.Get(), 20);
+  EXPECT_EQ(keys::kWordData.Get(), ShippedListOfVersion(20));
+}
+
+// The web still wins over the stored list, but not with a list older than the one shipped:
+// a device would otherwise swap the two at every start, and speak the shipped voices over
+// the web list's words.
+TEST_F(BootTest, AWebListOlderThanTheShippedOneIsNotTaken) {
+  ShipText("text/WordList.xml", ShippedListOfVersion(20));
+  server.Serve(kWordListPath, Reply::File(WebList()));
+  Installed(5);
+  server.Serve(kVersionPath, Reply::File(VersionFile(3)));
+  Open(kBootSceneName);
+  ASSERT_TRUE(RunUntilScene("Intro", 3));
+  EXPECT_TRUE(eng::Log::Contains("older than the one shipped"));
+  EXPECT_EQ(server.CountFor(kWordListPath), 0);
+  EXPECT_EQ(keys::kWordDataVersion.Get(), 20);
+  EXPECT_EQ(keys::kWordData.Get(), ShippedListOfVersion(20));
+
+  // A newer one is taken, and stays at the next start.
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    server.Serve(kVersionPath, Reply::File(VersionFile(21)));
+    Open(kBootSceneName);
+    ASSERT_TRUE(RunUntilScene("Intro", 3));
+    EXPECT_EQ(server.CountFor(kWordListPath), 1);
+    EXPECT_EQ(keys::kWordDataVersion.Get(), 21);
+    EXPECT_EQ(keys::kWordData.Get(), WebList());
+  }
+}
+
+TEST(WordListVersionTest, TheRootsVersionAttribute) {
+  const std::string xml = "<?xml version=\"1.0\"?>";
+  struct Case {
+    std::string text;
+    int version;
+  } cases[] = {
+      {xml + "<rows Version=\"20261225\"><WORD_0 English='k' Japanese='ㄱ'/></rows>", 20261225},
+      {xml + "<rows Version='7' Other='x'/>", 7},
+      {xml + "<rows><WORD_0 Version='9'/></rows>", 0},
+      {xml + "<rows Version=''/>", 0},
+      {xml + "<rows Version='-3'/>", 0},
+      {xml + "<rows Version='3a'/>", 0},
+      {xml + "<rows Version='2147483648'/>", 0},
+      {xml + "<rows Version='5'>", 0},  // not well-formed
+      {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WordListVersion(c.text), c.version) << c.text;
 }
 
 TEST(WebVersion, TheSecondFieldAsADecimalInteger) {
