@@ -1,46 +1,25 @@
 #include "engine/services/PrefStore.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <ctime>
-#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace eng {
-namespace fs = std::filesystem;
-
 namespace {
 
-enum class Problem { None, Corrupt, Unusable };
-
-Problem Classify(int code) {
-  switch (code & 0xff) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE:
-      return Problem::None;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      return Problem::Corrupt;
-    default:
-      return Problem::Unusable;
+PrefStore::Failure FailureOf(int code, int systemErrno) {
+  if ((code & 0xff) == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT) {
+    return PrefStore::Failure::DiskFull;
   }
-}
-
-std::string Stamp() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
+  if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
+    return PrefStore::Failure::Busy;
+  }
+  return PrefStore::Failure::CannotWrite;
 }
 
 // Runs one statement; returns the SQLite code of its first failure.
@@ -48,192 +27,88 @@ int Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
-// A name beside file that no earlier damaged copy uses, so a second recovery within the
-// same second never overwrites the first copy.
-fs::path AsideName(const fs::path& file) {
-  const std::string base = file.string() + ".damaged-" + Stamp();
-  fs::path aside = base;
-  for (int n = 2; fs::exists(aside) || fs::exists(aside.string() + "-wal"); ++n) {
-    aside = base + "-" + std::to_string(n);
-  }
-  return aside;
-}
-
-// Moves a damaged store and its journal files aside, byte for byte.
-std::error_code MoveAside(const fs::path& file, const fs::path& aside) {
-  std::error_code ec;
-  fs::rename(file, aside, ec);
-  if (ec) return ec;
-  for (const char* suffix : {"-wal", "-shm"}) {
-    const fs::path side = file.string() + suffix;
-    if (fs::exists(side)) fs::rename(side, aside.string() + suffix, ec);
-    if (ec) return ec;
-  }
-  return {};
-}
-
-// SQLite stores a NaN as NULL; read it back as NaN rather than 0.
-float ColumnFloat(sqlite3_stmt* st, int column) {
-  if (sqlite3_column_type(st, column) == SQLITE_NULL) {
-    return std::numeric_limits<float>::quiet_NaN();
-  }
-  return static_cast<float>(sqlite3_column_double(st, column));
-}
-
-// Text of a column, embedded zero bytes included.
-std::string ColumnText(sqlite3_stmt* st, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(st, column)))
-              : std::string();
-}
-
 }  // namespace
+
+const char* PrefStore::FailureText(Failure failure) {
+  switch (failure) {
+    case Failure::None:
+      return "";
+    case Failure::DiskFull:
+      return "The disk is full";
+    case Failure::Busy:
+      return "Another program is using the saved data";
+    case Failure::CannotWrite:
+      return "The saved data cannot be written";
+  }
+  return "";
+}
 
 std::unique_ptr<PrefStore> PrefStore::InMemory() {
   return std::unique_ptr<PrefStore>(new PrefStore());
 }
 
-std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& folder, OpenResult* result) {
-  OpenResult local;
-  OpenResult& r = result ? *result : local;
-  auto fail = [&](std::string message) -> std::unique_ptr<PrefStore> {
-    r.status = OpenResult::Status::Failed;
-    r.message = std::move(message);
-    Log::Error("{}", r.message);
-    return nullptr;
-  };
-
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return fail("Cannot create the data folder " + folder.string() + ": " + ec.message());
-
-  std::unique_ptr<PrefStore> store(new PrefStore());
-  const fs::path lockPath = folder / "prefs.lock";
-  store->_lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (store->_lockFd < 0) {
-    return fail("Cannot open " + lockPath.string() + ": " + std::strerror(errno));
-  }
-  if (::flock(store->_lockFd, LOCK_EX | LOCK_NB) != 0) {
-    return fail("Another Quillmoor is already running with the data folder " + folder.string() +
-                ". Close it and start again; nothing was changed.");
-  }
-
-  const fs::path file = folder / kFileName;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    int code = sqlite3_open_v2(file.c_str(), &store->_db,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::string why;
-    Problem problem = Classify(code);
-    if (problem == Problem::None && sqlite3_db_readonly(store->_db, "main") == 1) {
-      problem = Problem::Unusable;
-      why = "the file cannot be written";
-    }
-    auto check = [&](int c) {
-      if (problem != Problem::None) return;
-      problem = Classify(c);
-      if (problem != Problem::None) why = sqlite3_errmsg(store->_db);
-    };
-    // The integrity check runs first: a damaged file must be moved aside as it was found,
-    // before switching its journal or creating the table could write to it.
-    if (problem == Problem::None) {
-      sqlite3_stmt* st = nullptr;
-      check(sqlite3_prepare_v2(store->_db, "PRAGMA quick_check", -1, &st, nullptr));
-      if (problem == Problem::None) {
-        int c = sqlite3_step(st);
-        if (c == SQLITE_ROW) {
-          const char* verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-          if (!verdict || std::strcmp(verdict, "ok") != 0) {
-            problem = Problem::Corrupt;
-            why = verdict ? verdict : "integrity check failed";
-          }
-        } else {
-          check(c);
-        }
-      }
-      sqlite3_finalize(st);
-    }
-    if (problem == Problem::None) {
-      check(Exec(store->_db, "PRAGMA journal_mode=WAL"));
-      check(Exec(store->_db, "PRAGMA synchronous=NORMAL"));
-      check(Exec(store->_db,
-                 "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-                 "type INTEGER NOT NULL, value)"));
-    }
-    if (problem == Problem::None) {
-      sqlite3_stmt* st = nullptr;
-      check(sqlite3_prepare_v2(store->_db, "SELECT key, type, value FROM prefs", -1, &st, nullptr));
-      int c = SQLITE_DONE;
-      while (problem == Problem::None && (c = sqlite3_step(st)) == SQLITE_ROW) {
-        std::string key = ColumnText(st, 0);
-        switch (sqlite3_column_int(st, 1)) {
-          case 0:
-            store->_mirror[key] = static_cast<int>(sqlite3_column_int64(st, 2));
-            break;
-          case 1:
-            store->_mirror[key] = ColumnFloat(st, 2);
-            break;
-          default:
-            store->_mirror[key] = ColumnText(st, 2);
-        }
-      }
-      check(c);
-      sqlite3_finalize(st);
-    }
-    if (problem == Problem::None) {
-      check(sqlite3_prepare_v2(store->_db,
-                               "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-                               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
-                               "value = excluded.value",
-                               -1, &store->_upsert, nullptr));
-    }
-    if (problem == Problem::None) {
-      r.status = attempt == 0 ? OpenResult::Status::Opened : OpenResult::Status::Recovered;
-      return store;
-    }
-
-    sqlite3_finalize(store->_upsert);
-    store->_upsert = nullptr;
-    // No checkpoint on close: a damaged file keeps its bytes and its journal stays beside it.
-    sqlite3_db_config(store->_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_close_v2(store->_db);
-    store->_db = nullptr;
-    store->_mirror.clear();
-    if (why.empty()) why = sqlite3_errstr(code);
-    if (problem == Problem::Unusable || attempt > 0) {
-      return fail("The saved data at " + file.string() + " cannot be opened (" + why +
-                  "). Nothing was changed; free the disk, fix the permissions or close the "
-                  "other program using it, then start again.");
-    }
-    // Damaged or not a database: keep it for inspection and start afresh.
-    const fs::path aside = AsideName(file);
-    ec = MoveAside(file, aside);
-    if (ec) {
-      return fail("The saved data at " + file.string() +
-                  " is damaged and could not be moved aside: " + ec.message());
-    }
-    r.movedAside = aside;
-    r.message = "The saved data at " + file.string() + " was damaged (" + why +
-                "); it was moved to " + aside.string() + " and a new store was started.";
-    Log::Error("{}", r.message);
-  }
-  return fail("The saved data at " + file.string() + " cannot be opened.");
-}
-
 PrefStore::~PrefStore() {
+  // Open transactions end with their sets kept; what is waiting gets a last try.
+  _levels.clear();
+  if (!_waiting.empty() && _db) {
+    if (!WriteWaiting()) {
+      Log::Error("{} value(s) could not be saved before closing: {}", _waitingOrder.size(),
+                 FailureText(_failure));
+    }
+  }
   sqlite3_finalize(_upsert);
   if (_db) sqlite3_close_v2(_db);
   if (_lockFd >= 0) ::close(_lockFd);
 }
 
-void PrefStore::Write(std::string_view key, const Value& v) {
+void PrefStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
+  if (_db) sqlite3_busy_timeout(_db, static_cast<int>(timeout.count()));
+}
+
+// --- writing ---
+
+void PrefStore::Write(std::string_view key, Value v) {
   auto it = _mirror.find(key);
+  if (!_levels.empty()) {
+    KeyMap<Undo>& undo = _levels.back().undo;
+    if (undo.find(key) == undo.end()) {
+      Undo before;
+      if (it != _mirror.end()) before.before = it->second;
+      before.wasWaiting = _waiting.count(key) > 0;
+      undo.emplace(std::string(key), std::move(before));
+    }
+  }
   if (it != _mirror.end()) {
-    it->second = v;
+    it->second = std::move(v);
   } else {
-    _mirror.emplace(std::string(key), v);
+    it = _mirror.emplace(std::string(key), std::move(v)).first;
   }
   if (_writeObserver) _writeObserver(key);
-  if (!_db) return;
+  if (!_levels.empty()) {
+    MarkWaiting(key);
+    return;
+  }
+  if (_waiting.empty()) {
+    // The common case: one value, one SQLite transaction of its own.
+    const int code = _db ? Upsert(key, it->second) : SQLITE_DONE;
+    if (code == SQLITE_DONE) {
+      _lastWriteOk = true;
+      Committed(key, it->second);
+      if (_failure != Failure::None) {
+        _failure = Failure::None;
+        _failureNoticed = false;
+      }
+      return;
+    }
+    MarkWaiting(key);
+    Failed(code);
+    return;
+  }
+  MarkWaiting(key);
+  WriteWaiting();
+}
+
+int PrefStore::Upsert(std::string_view key, const Value& v) {
   sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(_upsert, 2, static_cast<int>(v.index()));
   if (auto* i = std::get_if<int>(&v)) {
@@ -245,12 +120,163 @@ void PrefStore::Write(std::string_view key, const Value& v) {
     sqlite3_bind_text(_upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
   const int code = sqlite3_step(_upsert);
+  if (code != SQLITE_DONE) _failedErrno = sqlite3_system_errno(_db);
   sqlite3_reset(_upsert);
-  _lastWriteOk = code == SQLITE_DONE;
-  if (!_lastWriteOk) {
-    Log::Error("Could not save '{}': {}. The value is kept for this run only.", key,
-               sqlite3_errmsg(_db));
+  sqlite3_clear_bindings(_upsert);
+  return code;
+}
+
+bool PrefStore::WriteWaiting() {
+  if (_waiting.empty()) return true;
+  if (_db) {
+    const auto run = [this](const char* sql) {
+      const int code = Exec(_db, sql);
+      if (code != SQLITE_OK) _failedErrno = sqlite3_system_errno(_db);
+      return code;
+    };
+    const bool several = _waitingOrder.size() > 1;
+    int code = several ? run("BEGIN IMMEDIATE") : SQLITE_OK;
+    for (size_t i = 0; code == SQLITE_OK && i < _waitingOrder.size(); ++i) {
+      const int step = Upsert(_waitingOrder[i], _mirror.find(_waitingOrder[i])->second);
+      code = step == SQLITE_DONE ? SQLITE_OK : step;
+    }
+    if (several && code == SQLITE_OK) code = run("COMMIT");
+    if (code != SQLITE_OK) {
+      // Nothing of it stays in the database; all of it stays waiting.
+      if (!sqlite3_get_autocommit(_db)) Exec(_db, "ROLLBACK");
+      Failed(code);
+      return false;
+    }
   }
+  const bool wasFailing = _failure != Failure::None;
+  std::vector<std::string> written;
+  written.swap(_waitingOrder);
+  _waiting.clear();
+  for (const std::string& key : written) Committed(key, _mirror.find(key)->second);
+  _lastWriteOk = true;
+  if (wasFailing) {
+    Log::Info("The saved data can be written again: {} waiting value(s) were saved",
+              written.size());
+    _failure = Failure::None;
+    _failureNoticed = false;
+  }
+  return true;
+}
+
+void PrefStore::Failed(int code) {
+  _lastWriteOk = false;
+  _anyWriteFailed = true;
+  _failure = FailureOf(code, _failedErrno);
+  // One log line and one notice for each stretch of failing writes.
+  if (_failureNoticed) return;
+  _failureNoticed = true;
+  Log::Error(
+      "Could not save {} value(s) ({}: {}). They are kept for this run and retried with "
+      "every later write.",
+      _waitingOrder.size(), FailureText(_failure), sqlite3_errstr(code));
+  _notices.push_back({Notice::Kind::WriteFailed, _failure, {}});
+}
+
+void PrefStore::Committed(std::string_view key, const Value& v) {
+  if (_commitObserver) _commitObserver(key, v);
+}
+
+void PrefStore::MarkWaiting(std::string_view key) {
+  if (_waiting.emplace(key).second) _waitingOrder.emplace_back(key);
+}
+
+// --- transactions ---
+
+std::uint64_t PrefStore::BeginLevel() {
+  _levels.push_back({_nextSerial++, {}});
+  return _levels.back().serial;
+}
+
+void PrefStore::Begin() {
+  BeginLevel();
+}
+
+bool PrefStore::Commit() {
+  if (_levels.empty()) {
+    Log::Error("Preference store: a commit without an open transaction is ignored");
+    return false;
+  }
+  return EndLevel(_levels.size() - 1, true);
+}
+
+void PrefStore::Rollback() {
+  if (_levels.empty()) {
+    Log::Error("Preference store: a rollback without an open transaction is ignored");
+    return;
+  }
+  EndLevel(_levels.size() - 1, false);
+}
+
+std::optional<size_t> PrefStore::LevelOf(std::uint64_t serial) const {
+  for (size_t i = 0; i < _levels.size(); ++i) {
+    if (_levels[i].serial == serial) return i;
+  }
+  return std::nullopt;
+}
+
+bool PrefStore::EndLevel(size_t level, bool commit) {
+  while (_levels.size() > level + 1) JoinInnermost();
+  if (!commit) {
+    UndoInnermost();
+    return true;
+  }
+  JoinInnermost();
+  if (!_levels.empty()) return true;
+  return WriteWaiting();
+}
+
+// Ends the innermost level keeping its sets: what it changed first counts as changed by the
+// enclosing level from the state it found, unless the enclosing level changed it before.
+void PrefStore::JoinInnermost() {
+  Level inner = std::move(_levels.back());
+  _levels.pop_back();
+  if (_levels.empty()) return;
+  KeyMap<Undo>& outer = _levels.back().undo;
+  for (auto& [key, undo] : inner.undo) outer.emplace(key, std::move(undo));
+}
+
+void PrefStore::UndoInnermost() {
+  Level inner = std::move(_levels.back());
+  _levels.pop_back();
+  for (auto& [key, undo] : inner.undo) {
+    if (undo.before) {
+      _mirror.insert_or_assign(key, std::move(*undo.before));
+    } else {
+      _mirror.erase(key);
+    }
+    if (!undo.wasWaiting && _waiting.erase(key) > 0) std::erase(_waitingOrder, key);
+  }
+}
+
+PrefStore::Transaction::Transaction(PrefStore& store)
+    : _store(&store), _serial(store.BeginLevel()) {}
+
+PrefStore::Transaction::~Transaction() {
+  Commit();
+}
+
+bool PrefStore::Transaction::Commit() {
+  const std::optional<size_t> level = _store->LevelOf(_serial);
+  if (!level) return false;
+  return _store->EndLevel(*level, true);
+}
+
+void PrefStore::Transaction::Rollback() {
+  if (const std::optional<size_t> level = _store->LevelOf(_serial)) {
+    _store->EndLevel(*level, false);
+  }
+}
+
+std::optional<PrefStore::Notice> PrefStore::TakeNotice() {
+  if (_notices.empty()) return std::nullopt;
+  Notice notice = std::move(_notices.front());
+  _notices.pop_front();
+  return notice;
 }
 
 void PrefStore::SetInt(std::string_view key, int value) {
@@ -324,6 +350,9 @@ std::string Prefs::GetString(std::string_view key, const std::string& fallback) 
 }
 bool Prefs::HasKey(std::string_view key) {
   return Engine::Current().GetStore().HasKey(key);
+}
+PrefStore& Prefs::Store() {
+  return Engine::Current().GetStore();
 }
 
 }  // namespace eng

@@ -3,8 +3,24 @@
 // database in the data folder and mirrored in memory, so a read is a lookup and every set
 // is written through at once. Keys are never listed or deleted by the game.
 //
-// Durability: WAL journal with synchronous=NORMAL, one transaction per set: a process that
-// dies at any moment loses no set that has returned.
+// Durability: WAL journal with synchronous=NORMAL, one SQLite transaction per set (or per
+// store transaction, below): a process that dies at any moment loses no set that has
+// returned with the database written.
+//
+// Failed writes: a set that cannot reach the database (a full disk, another program holding
+// the write lock past the busy time-out, a file that cannot be written) keeps its value in
+// the mirror and stays waiting; every later write first retries everything waiting, in one
+// SQLite transaction with it. The reason is kept for the player (Failure, TakeNotice), and
+// a run can ask at its end whether any write failed.
+//
+// Transactions: Begin/Commit/Rollback, or the scope object Transaction. Sets inside one are
+// applied to the mirror at once and reach the database together at the outermost commit,
+// in one SQLite transaction. Transactions nest: an inner commit joins the enclosing one, an
+// inner rollback undoes only the inner sets. The mirror is rolled back only by an explicit
+// rollback: a commit that fails keeps its sets waiting, to be retried with the next write.
+#include <chrono>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,7 +28,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,11 +46,33 @@ class PrefStore {
     enum class Status {
       Opened,     // an existing or new store is in use
       Recovered,  // the file was corrupt or not a database: moved aside, a fresh store started
-      Failed      // cannot be used (held by another game, no permission, disk full...)
+      Failed      // cannot be used (held by another game, no permission, disk full, a database
+                  // of another program...); nothing was changed
     };
     Status status = Status::Failed;
     std::string message;  // for the player and the log
     std::filesystem::path movedAside;  // Recovered: where the old file went
+  };
+
+  // Why writes do not reach the database.
+  enum class Failure {
+    None,         // everything set is on disk (or waiting inside an open transaction)
+    DiskFull,     // the disk (or the file's quota) is full
+    Busy,         // another program holds the database's write lock
+    CannotWrite,  // any other refusal: permissions, a read-only file, an input/output error
+  };
+  // The reason in a few words for the player: "The disk is full", ... ("" for None).
+  static const char* FailureText(Failure failure);
+
+  // Something the player should be told about the saved data, given out once each.
+  struct Notice {
+    enum class Kind {
+      Recovered,    // the store was damaged at open and moved aside: keptAs says where
+      WriteFailed,  // progress cannot be saved now: failure says why
+    };
+    Kind kind = Kind::WriteFailed;
+    Failure failure = Failure::None;
+    std::filesystem::path keptAs;
   };
 
   // Opens (creating when missing) the store file in `folder`. On Failed nothing was written
@@ -41,7 +81,10 @@ class PrefStore {
   // A store that lives only in memory (tests, benchmarks).
   static std::unique_ptr<PrefStore> InMemory();
   static constexpr const char* kFileName = "prefs.sqlite3";
+  // How long a write waits for another program's lock on the database before it fails.
+  static constexpr std::chrono::milliseconds kBusyTimeout{2000};
 
+  // Tries once more to write what is waiting.
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
@@ -61,29 +104,121 @@ class PrefStore {
   std::optional<std::string> TextOf(std::string_view key) const;
   size_t Size() const { return _mirror.size(); }
 
-  // True when the last write reached the database (false after a failed write, which is
-  // logged; the value stays in memory for this run).
+  // --- transactions ---
+
+  // Opens a transaction (nested inside an open one).
+  void Begin();
+  // Ends the innermost transaction keeping its sets. The outermost writes everything waiting
+  // in one SQLite transaction and returns whether it reached the database; an inner one
+  // joins the enclosing transaction and returns true. False, doing nothing, when none is open.
+  bool Commit();
+  // Ends the innermost transaction undoing its sets in the mirror (and their waiting writes).
+  void Rollback();
+  int TransactionDepth() const { return static_cast<int>(_levels.size()); }
+
+  // A transaction for the life of a scope: committed when the scope ends, unless it was
+  // committed or rolled back before. Ending an outer scope's transaction first commits the
+  // inner ones still open into it.
+  class Transaction {
+   public:
+    explicit Transaction(PrefStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // As PrefStore::Commit for this transaction; false when it had already ended.
+    bool Commit();
+    // As PrefStore::Rollback for this transaction; nothing when it had already ended.
+    void Rollback();
+
+   private:
+    PrefStore* _store;
+    std::uint64_t _serial;
+  };
+
+  // --- write failures ---
+
+  // True when the last attempt to reach the database succeeded (or there was none).
   bool LastWriteOk() const { return _lastWriteOk; }
+  // Why writes are failing now: None once everything waiting has been written.
+  Failure CurrentFailure() const { return _failure; }
+  // Whether any write failed since the store was opened (even when retried with success).
+  bool AnyWriteFailed() const { return _anyWriteFailed; }
+  // Keys whose values are in memory and not yet on disk (including an open transaction's).
+  size_t WaitingCount() const { return _waiting.size(); }
+  // Changes how long a write waits for another program's lock (kBusyTimeout by default).
+  void SetBusyTimeout(std::chrono::milliseconds timeout);
+
+  // The next notice for the player, once: a damaged store moved aside at open, then at most
+  // one write failure for each stretch of failing writes (given again only after the waiting
+  // writes have all reached the database and a later write fails).
+  std::optional<Notice> TakeNotice();
+
+  // --- observers ---
 
   // Told the key of every set, in order, once the value is in memory (tests and tools that
   // check what a run writes); an empty function stops it.
   using WriteObserver = std::function<void(std::string_view key)>;
   void SetWriteObserver(WriteObserver observer) { _writeObserver = std::move(observer); }
+  // Told each key and value once it is committed to the database (for an in-memory store:
+  // when it would be), in the order of the commit; an empty function stops it.
+  using CommitObserver = std::function<void(std::string_view key, const Value& value)>;
+  void SetCommitObserver(CommitObserver observer) { _commitObserver = std::move(observer); }
 
  private:
   PrefStore() = default;
-  void Write(std::string_view key, const Value& v);
+  void Write(std::string_view key, Value v);
+  // Writes one value with the prepared statement; the SQLite code.
+  int Upsert(std::string_view key, const Value& v);
+  // Writes every waiting value in one SQLite transaction; true when it reached the database.
+  bool WriteWaiting();
+  void Committed(std::string_view key, const Value& v);
+  // Notes a failed attempt with its SQLite code (and _failedErrno).
+  void Failed(int code);
+  void MarkWaiting(std::string_view key);
+  // Ends the levels above index `level` by joining them into it, then ends it.
+  bool EndLevel(size_t level, bool commit);
+  void JoinInnermost();
+  void UndoInnermost();
+  // Where the transaction with serial is in _levels; nullopt when it has ended.
+  std::optional<size_t> LevelOf(std::uint64_t serial) const;
+  std::uint64_t BeginLevel();
 
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, Value, Hash, std::equal_to<>> _mirror;
+  template <class T>
+  using KeyMap = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
+  using KeySet = std::unordered_set<std::string, Hash, std::equal_to<>>;
+
+  // What a key held before a transaction level first changed it.
+  struct Undo {
+    std::optional<Value> before;  // nullopt: absent
+    bool wasWaiting = false;
+  };
+  struct Level {
+    std::uint64_t serial = 0;
+    KeyMap<Undo> undo;
+  };
+
+  KeyMap<Value> _mirror;
+  // Keys not yet on disk, in the order they were first set.
+  std::vector<std::string> _waitingOrder;
+  KeySet _waiting;
+  std::vector<Level> _levels;
+  std::uint64_t _nextSerial = 1;
+
   sqlite3* _db = nullptr;
   sqlite3_stmt* _upsert = nullptr;
   int _lockFd = -1;
   bool _lastWriteOk = true;
+  int _failedErrno = 0;  // the system error of the last failed SQLite call
+  bool _anyWriteFailed = false;
+  Failure _failure = Failure::None;
+  bool _failureNoticed = false;  // the current stretch of failures has its notice
+  std::deque<Notice> _notices;
   WriteObserver _writeObserver;
+  CommitObserver _commitObserver;
 };
 
 // Facade over the running engine's store.
@@ -96,6 +231,8 @@ class Prefs {
   static float GetFloat(std::string_view key, float fallback = 0.f);
   static std::string GetString(std::string_view key, const std::string& fallback = {});
   static bool HasKey(std::string_view key);
+  // The running engine's store itself (transactions: PrefStore::Transaction t(Prefs::Store())).
+  static PrefStore& Store();
 };
 
 }  // namespace eng

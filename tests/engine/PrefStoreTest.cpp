@@ -24,6 +24,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/PrefStore.h"
+#include "support/OtherProgram.h"
 
 namespace eng {
 namespace {
@@ -303,6 +304,167 @@ TEST_F(PrefStoreTest, ADamagedStoreKeepsItsJournalAside) {
   ASSERT_TRUE(store);
   ExpectFileHolds(_lastResult.movedAside, bytes);
   ExpectFileHolds(_lastResult.movedAside.string() + "-wal", journal);
+}
+
+// The player is told once where the damaged copy was kept.
+TEST_F(PrefStoreTest, AMovedAsideStoreLeavesOneNoticeNamingTheCopy) {
+  fs::create_directories(_folder);
+  WriteBytes(StoreFile(), "not a store");
+  auto store = Open(Status::Recovered);
+  auto notice = store->TakeNotice();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->kind, PrefStore::Notice::Kind::Recovered);
+  EXPECT_EQ(notice->keptAs, _lastResult.movedAside);
+  EXPECT_FALSE(store->TakeNotice());
+  store.reset();
+  EXPECT_FALSE(Open(Status::Opened)->TakeNotice());
+}
+
+// A move-aside stopped between its renames leaves the journal beside no main file; the next
+// start moves it to the copy, so the copy is whole (SQLite would delete it otherwise).
+TEST_F(PrefStoreTest, AnInterruptedMoveAsideIsCompletedAtTheNextStart) {
+  FillStages(*Open(Status::Opened), 'a');
+  const fs::path wal = StoreFile().string() + "-wal";
+  std::string bytes, journal;
+  {
+    auto store = Open(Status::Opened);
+    store->SetString("Stage_0", "changed after the last checkpoint");
+    bytes = ReadBytes(StoreFile());
+    journal = ReadBytes(wal);
+  }
+  ASSERT_FALSE(journal.empty());
+  // Old copies that already have their journal, or were moved before the journal was last
+  // written, are not the journal's owner.
+  const fs::path older = _folder / "prefs.sqlite3.damaged-20200101-000000";
+  WriteBytes(older, "an older damaged copy");
+  const fs::path owner = _folder / "prefs.sqlite3.damaged-20240101-000000";
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WriteBytes(wal, journal);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WriteBytes(StoreFile(), bytes);
+  fs::rename(StoreFile(), owner);  // the first rename of the move-aside, and no more
+  fs::remove(StoreFile().string() + "-shm");
+
+  auto store = Open(Status::Opened);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->Size(), 0u);
+  ExpectFileHolds(owner, bytes);
+  ExpectFileHolds(owner.string() + "-wal", journal);
+  EXPECT_FALSE(fs::exists(older.string() + "-wal"));
+
+  // The kept copy reads as the store it was, journal included.
+  fs::copy_file(owner, _root / "copy.sqlite3");
+  fs::copy_file(owner.string() + "-wal", _root / "copy.sqlite3-wal");
+  qm::test::OtherProgram copy(_root / "copy.sqlite3");
+  EXPECT_EQ(copy.Number("SELECT count(*) FROM prefs WHERE value = 'changed after the last "
+                        "checkpoint'"),
+            1);
+}
+
+// A journal beside no file, with no damaged copy it can belong to, is kept aside too.
+TEST_F(PrefStoreTest, AJournalWithoutAnyOwnerIsKeptAside) {
+  fs::create_directories(_folder);
+  WriteBytes(StoreFile().string() + "-wal", "journal bytes");
+  auto store = Open(Status::Opened);
+  bool kept = false;
+  for (const auto& entry : fs::directory_iterator(_folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("prefs.sqlite3.damaged-") && name.ends_with("-wal")) {
+      kept = true;
+      ExpectFileHolds(entry.path(), "journal bytes");
+    }
+  }
+  EXPECT_TRUE(kept);
+}
+
+// A sound database that is not this store's: refused before anything is written to it (its
+// journal mode stays as it was), and said to be another program's. An empty database, as a
+// first start stopped before creating its table leaves, is taken.
+TEST_F(PrefStoreTest, ADatabaseOfAnotherProgramIsRefusedUntouched) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"another program's tables",
+       "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+       "INSERT INTO notes (body) VALUES ('keep me');",
+       true},
+      {"a prefs table of another layout",
+       "CREATE TABLE prefs (name TEXT, setting TEXT); INSERT INTO prefs VALUES ('a', 'b');", true},
+      {"a prefs table without the key", "CREATE TABLE prefs (key TEXT, type INTEGER, value);",
+       true},
+      {"only a view", "CREATE VIEW answer AS SELECT 42;", true},
+      {"an empty database", "", false},
+      {"an empty database in WAL mode", "PRAGMA journal_mode=WAL;", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(_folder);
+    fs::create_directories(_folder);
+    {
+      qm::test::OtherProgram other(StoreFile());
+      ASSERT_EQ(other.Exec(std::string("PRAGMA user_version = 7;") + c.sql), "");
+    }
+    const std::string before = ReadBytes(StoreFile());
+    if (c.refused) {
+      Open(Status::Failed);
+      EXPECT_NE(_lastResult.message.find("is not this game's saved data"), std::string::npos)
+          << _lastResult.message;
+      EXPECT_EQ(_lastResult.message.find("free the disk"), std::string::npos);
+      ExpectFileHolds(StoreFile(), before);
+      EXPECT_FALSE(fs::exists(StoreFile().string() + "-wal"));
+      EXPECT_EQ(std::distance(fs::directory_iterator(_folder), fs::directory_iterator()), 2)
+          << "only the store file and the lock file";
+    } else {
+      auto store = Open(Status::Opened);
+      ASSERT_TRUE(store);
+      store->SetInt("MyGold", 3);
+      store.reset();
+      EXPECT_EQ(Open(Status::Opened)->GetInt("MyGold"), 3);
+    }
+  }
+}
+
+// Values this store would never write read as absent (the key too), with one log line.
+TEST_F(PrefStoreTest, StoredValuesOutOfRangeOrOfUnknownTypeReadAsAbsent) {
+  Open(Status::Opened)->SetInt("Sound", 1);
+  {
+    qm::test::OtherProgram other(StoreFile());
+    ASSERT_EQ(other.Exec("INSERT INTO prefs VALUES "
+                         "('Big', 0, 1099511627781), ('Low', 0, -2147483649),"
+                         "('IntMax', 0, 2147483647), ('IntMin', 0, -2147483648),"
+                         "('Huge', 1, 1e300), ('FloatText', 1, 'x'), ('IntText', 0, '5'),"
+                         "('IntReal', 0, 5.5), ('Odd', 7, 5), ('TypeText', 'int', 5),"
+                         "('Blob', 2, x'41'), ('Whole', 1, 2)"),
+              "");
+  }
+  auto store = Open(Status::Opened);
+  const char* absent[] = {"Big",     "Low",     "Huge", "FloatText",
+                          "IntText", "IntReal", "Odd",  "TypeText"};
+  for (const char* key : absent) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(store->HasKey(key));
+    EXPECT_EQ(store->GetInt(key), 0);
+    EXPECT_EQ(store->GetFloat(key), 0.f);
+    EXPECT_EQ(store->GetString(key), "");
+  }
+  EXPECT_EQ(store->GetInt("IntMax"), 2147483647);
+  EXPECT_EQ(store->GetInt("IntMin"), -2147483648);
+  EXPECT_EQ(store->GetString("Blob"), "A");
+  EXPECT_EQ(store->GetFloat("Whole"), 2.f);
+  EXPECT_EQ(store->GetInt("Sound"), 1);
+  int lines = 0;
+  for (const std::string& line : Log::Captured()) {
+    lines += line.find("cannot be read") != std::string::npos;
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(Log::Contains("8 value(s)"));
+  // A set replaces such a value as usual.
+  store->SetInt("Big", 5);
+  store.reset();
+  EXPECT_EQ(Open(Status::Opened)->GetInt("Big"), 5);
 }
 
 // Two recoveries within one second must not overwrite the first kept copy.
