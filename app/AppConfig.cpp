@@ -3,11 +3,14 @@
 #include <fmt/format.h>
 
 #include <toml++/toml.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Utf8.h"
 
 namespace qm {
 namespace {
@@ -101,6 +104,15 @@ bool AppConfig::LoadFile(const std::filesystem::path& file, eng::ConfigValues& v
 
 bool AppConfig::LoadText(std::string_view toml, std::string_view sourceName,
                          eng::ConfigValues& values, std::string* error) {
+  // TOML is UTF-8; the parser is only given text that is.
+  if (const size_t bad = eng::utf8::InvalidAt(toml); bad != std::string_view::npos) {
+    const auto line = std::count(toml.begin(), toml.begin() + static_cast<long>(bad), '\n') + 1;
+    if (error) {
+      *error = fmt::format("{}: line {}: the file is not valid UTF-8 (byte {} of the file)",
+                           sourceName, line, bad);
+    }
+    return false;
+  }
   try {
     toml::table table = toml::parse(toml, sourceName);
     Flatten(table, "", sourceName, values);

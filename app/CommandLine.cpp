@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -8,6 +10,10 @@
 
 namespace qm {
 namespace {
+
+// The frame lengths a headless run accepts: shorter ones make a wait of seconds run for
+// ever, longer ones skip whole hours of the game at a time.
+constexpr double kMinFrameDt = 1e-4, kMaxFrameDt = 3600;
 
 // Reads the value of one option into options; an error text when it is not acceptable.
 using ValueReader = std::optional<std::string> (*)(const std::string& value, LaunchOptions& o);
@@ -40,7 +46,12 @@ std::optional<std::string> ReadSeed(const std::string& value, LaunchOptions& o) 
 std::optional<std::string> ReadNow(const std::string& value, LaunchOptions& o) {
   auto when = eng::LocalDateTime::ParseIso(value);
   if (!when) return "--now needs a real local time as YYYY-MM-DDTHH:MM:SS, not '" + value + "'";
-  o.nowEpoch = when->ToEpoch();
+  const double epoch = when->ToEpoch();
+  if (!eng::WallClock::InSpan(epoch)) {
+    return fmt::format("--now needs a local time in the years {} to {}, not '{}'",
+                       eng::WallClock::kFirstYear, eng::WallClock::kLastYear, value);
+  }
+  o.nowEpoch = epoch;
   return std::nullopt;
 }
 
@@ -50,6 +61,10 @@ std::optional<std::string> ReadFrameDt(const std::string& value, LaunchOptions& 
   auto [ptr, ec] = std::from_chars(value.data(), end, dt);
   if (value.empty() || ec != std::errc() || ptr != end || !std::isfinite(dt) || dt <= 0) {
     return "--frame-dt needs a positive number of seconds, not '" + value + "'";
+  }
+  if (dt < kMinFrameDt || dt > kMaxFrameDt) {
+    return fmt::format("--frame-dt needs a number of seconds from {} to {}, not '{}'", kMinFrameDt,
+                       kMaxFrameDt, value);
   }
   o.frameDt = dt;
   return std::nullopt;
@@ -134,16 +149,19 @@ std::string CommandLine::Usage() {
                     (default $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor)
   --config FILE     TOML file of build configuration; unset keys keep their defaults
   --seed N          seed of every random draw, so a run is repeatable
-  --now T           the local wall clock starts at T instead of the real time
+  --now T           the local wall clock starts at T (years 1970 to 9999) instead of the
+                    real time
   --platform NAME   the platform name the game sees (Android, IPhonePlayer, Linux, ...)
   --script FILE     run the script, then exit with its status
-  --frame-dt S      headless frame length in seconds (default 1 / the target frame rate)
+  --frame-dt S      headless frame length in seconds, 0.0001 to 3600 (default 1 / the
+                    target frame rate)
   --scene NAME      start in the scene NAME instead of the boot scene
   --help            show this text
 
 exit status: 0 the run or the script went to its end; 1 an expectation of the script failed;
 2 the command line, the configuration or the script is malformed, or a required object is
-missing; 3 the preference store cannot be used (for example another Quillmoor holds it).
+missing; 3 the preference store cannot be used (for example another Quillmoor holds it) or a
+write to it failed during the run (a full disk, another program holding it).
 )";
 }
 

@@ -53,10 +53,27 @@ int GameApp::Run(const std::vector<std::string>& args) {
   AttachBackends(setup);
   eng::Engine engine{std::move(setup)};
   _registrar(engine.GetScenes());
-  if (_script) return ToInt(RunScripted(engine));
-  LoadStartScene(engine);
-  RunUntilQuit(engine);
-  return ToInt(ExitStatus::Ok);
+  ExitStatus status = ExitStatus::Ok;
+  if (_script) {
+    status = RunScripted(engine);
+  } else {
+    LoadStartScene(engine);
+    RunUntilQuit(engine);
+  }
+  return ToInt(WithSaveFailures(engine.GetStore(), status));
+}
+
+// A run in which a write to the store failed ends with status 3, whatever else it did: the
+// progress it made may not be on disk.
+ExitStatus GameApp::WithSaveFailures(const eng::PrefStore& store, ExitStatus status) const {
+  if (!store.AnyWriteFailed()) return status;
+  if (store.WaitingCount() > 0) {
+    *_err << "quillmoor: " << store.WaitingCount() << " value(s) could not be saved ("
+          << eng::PrefStore::FailureText(store.CurrentFailure()) << ")\n";
+  } else {
+    *_err << "quillmoor: writing the saved data failed during the run (saved later)\n";
+  }
+  return ExitStatus::StoreUnavailable;
 }
 
 // --- before the engine exists ---

@@ -39,7 +39,8 @@ class GameApp {
 
   // Runs the program with the arguments that follow its name; returns the exit status:
   // 0 done, 1 a script expectation failed, 2 malformed command line, configuration or
-  // script (or a missing scene or object), 3 the preference store cannot be used.
+  // script (or a missing scene or object), 3 the preference store cannot be used or a write
+  // to it failed during the run.
   int Run(const std::vector<std::string>& args);
 
  private:
@@ -55,6 +56,8 @@ class GameApp {
   ExitStatus RunScripted(eng::Engine& engine);
   void RunUntilQuit(eng::Engine& engine);
   void LoadStartScene(eng::Engine& engine) const;
+  // status, or 3 (with a line on the error stream) when a write to the store failed.
+  ExitStatus WithSaveFailures(const eng::PrefStore& store, ExitStatus status) const;
   // Runs one frame; returns its unscaled length.
   double RunFrame(eng::Engine& engine);
   // Whether a web request of the game is waiting for its answer.

@@ -88,9 +88,7 @@ ScriptRunner::Outcome ScriptRunner::Execute(const Command& c) {
     case Kind::SetPref:
       return SetPref(c);
     case Kind::Clock:
-      _engine.GetClock().Advance(c.seconds);
-      eng::Log::Info("Wall clock moved by {} s to {}", c.seconds, _engine.GetClock().Now().ToIso());
-      return {};
+      return MoveClock(c);
     case Kind::ExpectScene: {
       const std::string& active = _engine.GetScenes().ActiveName();
       if (active == c.name) return {};
@@ -118,6 +116,19 @@ ScriptRunner::Outcome ScriptRunner::Execute(const Command& c) {
     case Kind::Screenshot:
       return Screenshot(c);
   }
+  return {};
+}
+
+ScriptRunner::Outcome ScriptRunner::MoveClock(const Command& c) {
+  eng::WallClock& clock = _engine.GetClock();
+  if (!eng::WallClock::InSpan(clock.NowEpoch() + c.seconds)) {
+    return Fail(
+        ExitStatus::Malformed, c,
+        fmt::format("the wall clock would leave the years {} to {} (it shows {})",
+                    eng::WallClock::kFirstYear, eng::WallClock::kLastYear, clock.Now().ToIso()));
+  }
+  clock.Advance(c.seconds);
+  eng::Log::Info("Wall clock moved by {} s to {}", c.seconds, clock.Now().ToIso());
   return {};
 }
 

@@ -56,6 +56,8 @@ class ScriptRunner {
   Outcome Type(const Command& c);
   Outcome Tap(const Command& c);
   Outcome SetPref(const Command& c);
+  // clock +S: refused (2) when the clock would leave the span it supports.
+  Outcome MoveClock(const Command& c);
   Outcome ExpectText(const Command& c);
   Outcome ExpectActivity(const Command& c);
   Outcome ExpectCount(const Command& c);

@@ -66,6 +66,12 @@ int LocalDateTime::DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+bool WallClock::InSpan(double epochSeconds) {
+  const double first = LocalDateTime{kFirstYear, 1, 1, 0, 0, 0}.ToEpoch();
+  const double last = LocalDateTime{kLastYear, 12, 31, 23, 59, 59}.ToEpoch();
+  return epochSeconds >= first && epochSeconds < last + 1;  // false for a NaN
+}
+
 WallClock::WallClock(Mode mode, std::optional<double> startEpoch)
     : _mode(mode), _started(std::chrono::steady_clock::now()) {
   _base = startEpoch ? *startEpoch

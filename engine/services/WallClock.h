@@ -28,6 +28,12 @@ class WallClock {
  public:
   enum class Mode { Real, Simulated };
 
+  // The span of times the clock may show: local times in the years 1970 to 9999, which the
+  // game's date texts write and read back.
+  static constexpr int kFirstYear = 1970, kLastYear = 9999;
+  // Whether an epoch time is a local time within that span.
+  static bool InSpan(double epochSeconds);
+
   // Real: follows the system clock. Simulated: starts at `start` and moves only by Advance.
   explicit WallClock(Mode mode, std::optional<double> startEpoch = std::nullopt);
   double NowEpoch() const;

@@ -52,6 +52,16 @@ size_t PrefixBytes(std::string_view text, size_t characters) {
   return pos;
 }
 
+size_t InvalidAt(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const CodePoint cp = DecodeAt(text, pos);
+    // A replacement character decoded from one byte stands for a broken sequence.
+    if (cp.value == kReplacement && cp.length == 1) return pos;
+    pos += cp.length;
+  }
+  return std::string_view::npos;
+}
+
 bool IsWide(char32_t c) {
   struct Range {
     char32_t first, last;

@@ -17,6 +17,9 @@ CodePoint DecodeAt(std::string_view text, size_t pos);
 size_t Count(std::string_view text);
 // Byte length of the first `characters` characters of text (all of it when shorter).
 size_t PrefixBytes(std::string_view text, size_t characters);
+// The byte offset of the first byte that does not begin a valid sequence (overlong forms,
+// surrogates and code points past U+10FFFF included); npos when all of text is valid UTF-8.
+size_t InvalidAt(std::string_view text);
 // Whether the character is drawn double width: Hangul, CJK ideographs, kana, full-width forms,
 // emoji.
 bool IsWide(char32_t c);

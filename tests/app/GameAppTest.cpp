@@ -14,6 +14,7 @@
 #include "app/GameApp.h"
 #include "engine/core/Log.h"
 #include "engine/services/PrefStore.h"
+#include "support/OtherProgram.h"
 
 namespace qm::test {
 namespace {
@@ -125,7 +126,19 @@ TEST_F(Program, RefusalsBeforeTheStoreIsTouched) {
       {{"--scene", "Nowhere"}, "there is no scene named 'Nowhere'"},
       {{"--script", (folder.Path() / "absent.qms").string()}, "cannot read the script"},
       {{"--frame-dt", "0"}, "--frame-dt needs a positive number"},
+      {{"--frame-dt", "1e-17"}, "--frame-dt needs a number of seconds from 0.0001 to 3600"},
+      {{"--frame-dt", "0.00009"}, "--frame-dt needs a number of seconds from 0.0001 to 3600"},
+      {{"--frame-dt", "3600.5"}, "--frame-dt needs a number of seconds from 0.0001 to 3600"},
       {{"--now", "2023-02-29T10:00:00"}, "--now needs a real local time"},
+      {{"--now", "1969-12-31T23:59:59"}, "--now needs a local time in the years 1970 to 9999"},
+      {{"--now", "0001-01-01T00:00:00"}, "--now needs a local time in the years 1970 to 9999"},
+      {{"--config", folder.Write("latin1.toml", "[app]\nversion = \"caf\xe9\"\n").string()},
+       "line 2: the file is not valid UTF-8"},
+      {{"--config", folder.Write("overlong.toml", "[app]\nid = \"\xc0\xaf\"\n").string()},
+       "not valid UTF-8"},
+      {{"--config", folder.Write("surrogate.toml", "# \xed\xa0\x80\n").string()},
+       "not valid UTF-8"},
+      {{"--config", folder.Write("cut.toml", "# \xe2\x82").string()}, "not valid UTF-8"},
       {{"--seed", "-1"}, "--seed needs a whole number"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"stray"}, "unexpected argument 'stray'"},
@@ -139,6 +152,35 @@ TEST_F(Program, RefusalsBeforeTheStoreIsTouched) {
   }
   // A command-line mistake comes with the usage.
   EXPECT_NE(err.str().find("usage: quillmoor"), std::string::npos);
+}
+
+// The edges of the bounds are inside them; a configuration in UTF-8 with any script is read.
+TEST_F(Program, BoundsIncludeTheirEdges) {
+  const auto config = folder.Write("utf8.toml", "[app]\nversion = \"사과 ŏŭ 🍎\"\n");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--frame-dt", "0.0001"},         {"--frame-dt", "3600"},
+      {"--now", "1970-01-01T00:00:00"}, {"--now", "9999-12-31T23:59:59"},
+      {"--config", config.string()},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(RunScript("frames 1\n", args), 0) << args[0] << " " << args[1] << ": " << err.str();
+  }
+}
+
+// A write that fails during the run (here another program holds the database's write lock
+// past the busy time-out) ends the run with status 3 and says so.
+TEST_F(Program, AWriteThatFailsEndsTheRunWithStatus3) {
+  { OpenStore()->SetInt("Before", 1); }
+  test::OtherProgram other(DataDir() / eng::PrefStore::kFileName);
+  ASSERT_EQ(other.HoldWriteLock(), "");
+  EXPECT_EQ(RunScript("set pref Written int 1\nframes 1\nexpect pref Written 1\n"), 3);
+  EXPECT_NE(err.str().find("1 value(s) could not be saved (Another program is using the saved "
+                           "data)"),
+            std::string::npos)
+      << err.str();
+  other.Release();
+  EXPECT_EQ(RunScript("set pref Written int 2\nframes 1\n"), 0) << err.str();
+  EXPECT_EQ(OpenStore()->GetInt("Written"), 2);
 }
 
 TEST_F(Program, HelpGoesToStandardOutput) {

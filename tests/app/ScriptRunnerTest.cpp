@@ -201,6 +201,40 @@ TEST_F(ScriptDriver, ClockMovesBothWays) {
   EXPECT_DOUBLE_EQ(engine->GetClock().NowEpoch(), start + 3600 - 86400);
 }
 
+// The clock stays within the years 1970 to 9999: a move past them is refused (2) and the
+// clock keeps its time.
+TEST_F(ScriptDriver, ClockMovesStayWithinTheYearsTheGameCanWrite) {
+  const auto at = [](const char* iso) { return eng::LocalDateTime::ParseIso(iso)->ToEpoch(); };
+  struct Case {
+    const char* from;
+    const char* move;
+    ExitStatus status;
+  } cases[] = {
+      {"2024-02-29T23:59:30", "clock +1e308", ExitStatus::Malformed},
+      {"2024-02-29T23:59:30", "clock -1e308", ExitStatus::Malformed},
+      {"2024-02-29T23:59:30", "clock +1e12", ExitStatus::Malformed},
+      {"1970-01-01T00:00:10", "clock -11", ExitStatus::Malformed},
+      {"1970-01-01T00:00:10", "clock -10", ExitStatus::Ok},
+      {"9999-12-31T23:59:58", "clock +1", ExitStatus::Ok},
+      {"9999-12-31T23:59:58", "clock +2", ExitStatus::Malformed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.move);
+    eng::EngineSetup setup;
+    setup.clockStart = at(c.from);
+    Start(std::move(setup));
+    const double before = engine->GetClock().NowEpoch();
+    const auto outcome = Run(c.move);
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.status != ExitStatus::Ok) {
+      EXPECT_EQ(engine->GetClock().NowEpoch(), before);
+      EXPECT_NE(err.str().find("the wall clock would leave the years 1970 to 9999"),
+                std::string::npos)
+          << err.str();
+    }
+  }
+}
+
 TEST_F(ScriptDriver, SceneChangesShowAfterTheFrame) {
   EXPECT_EQ(Run("click Bn_Second\nexpect scene Menu\nframes 1\nexpect scene Second\n"
                 "expect text Label_Title Second")
