@@ -188,6 +188,8 @@ void HttpClient::CollectFinished() {
     std::string error;
     if (t.tooLarge) {
       error = fmt::format("the answer is larger than {} bytes", kMaxAnswerBytes);
+      // The part received is not the document: nothing of it is kept.
+      std::string().swap(request->_text);
     } else if (result != CURLE_OK) {
       error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
     } else if (request->_status < 200 || request->_status > 299) {

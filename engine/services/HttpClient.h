@@ -73,8 +73,10 @@ class HttpClient {
   // A transfer still running after this long is ended as failed (callers normally give up
   // much sooner; this only keeps a forgotten transfer from running for ever).
   static constexpr long kTransferTimeLimitSeconds = 120;
-  // An answer body larger than this ends the transfer as failed.
-  static constexpr size_t kMaxAnswerBytes = 32u << 20;
+  // An answer body larger than this ends the transfer as failed: every file the game fetches
+  // is a small text document (the word list is some 40 KiB), and a larger answer would only
+  // fill memory and the store.
+  static constexpr size_t kMaxAnswerBytes = 1u << 20;
 
   HttpClient();
   // Ends every pending request (done, with the error "the HTTP client shut down").

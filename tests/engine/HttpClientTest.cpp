@@ -124,6 +124,23 @@ TEST_F(HttpClientTest, PostSendsOneFilePartOfAMultipartForm) {
   EXPECT_EQ(post.body, expected);
 }
 
+// Answers up to 1 MiB arrive whole; a larger one ends the request as failed, its text empty.
+TEST_F(HttpClientTest, AnAnswerLargerThanOneMebibyteIsRefused) {
+  const std::pair<size_t, bool> cases[] = {
+      {1u << 20, true}, {(1u << 20) + 1, false}, {(32u << 20) - 1, false}};
+  for (const auto& [bytes, accepted] : cases) {
+    SCOPED_TRACE(bytes);
+    server.Serve("/big", Reply::File(std::string(bytes, 'w')));
+    auto request = client.Get(server.Url("/big"));
+    ASSERT_TRUE(PollUntilDone(client, *request));
+    EXPECT_EQ(request->Succeeded(), accepted) << request->Error();
+    EXPECT_EQ(request->Text().size(), accepted ? bytes : 0u);
+    if (!accepted) {
+      EXPECT_NE(request->Error().find("larger than 1048576 bytes"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(HttpClientTest, AnAnswerTakesAsManyPollsAsItNeeds) {
   server.Serve("/slow", Reply::Slow(0.3, "late"));
   auto request = client.Get(server.Url("/slow"));

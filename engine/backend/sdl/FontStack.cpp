@@ -159,8 +159,10 @@ int FontStack::FaceFor(char32_t c) const {
   return chosen;
 }
 
-std::vector<FontStack::Line> FontStack::Split(const std::vector<Label::Run>& runs) const {
+std::vector<FontStack::Line> FontStack::Split(const std::vector<Label::Run>& runs, size_t maxChars,
+                                              size_t maxLines, bool* cut) const {
   std::vector<Line> lines(1);
+  size_t chars = 0;
   for (const Label::Run& run : runs) {
     const SDL_Color color{static_cast<Uint8>(std::lround(std::clamp(run.color.r, 0.f, 1.f) * 255)),
                           static_cast<Uint8>(std::lround(std::clamp(run.color.g, 0.f, 1.f) * 255)),
@@ -169,9 +171,14 @@ std::vector<FontStack::Line> FontStack::Split(const std::vector<Label::Run>& run
     const std::string_view text = run.text;
     for (size_t pos = 0; pos < text.size();) {
       const utf8::CodePoint cp = utf8::DecodeAt(text, pos);
+      if ((cp.value == '\n' && lines.size() == maxLines) || chars == maxChars) {
+        if (cut) *cut = true;
+        return lines;
+      }
       if (cp.value == '\n') {
         lines.emplace_back();
       } else if (!Invisible(cp.value)) {
+        ++chars;
         const int face = FaceFor(cp.value);
         Line& line = lines.back();
         if (face >= 0) {
@@ -219,21 +226,59 @@ FontStack::Block FontStack::Render(const std::vector<Label::Run>& runs, const St
   const int shadow = style.effect == Label::Effect::Shadow ? std::max(1, px / 16) : 0;
   block.padding = std::max(outline, shadow);
 
-  const std::vector<Line> lines = Split(runs);
+  const int lineHeight = std::max(1, static_cast<int>(std::lround(px * style.lineSpacing)));
+  const int pad = block.padding;
+  // A bounded block cannot hold more lines than its area at one pixel a line's width, nor
+  // more characters than its area at the narrowest a character is drawn (a quarter of the
+  // size, a blank): text past that is not even measured.
+  const size_t maxPixels = style.maxPixels > 0 ? style.maxPixels : SIZE_MAX;
+  const size_t lineArea = static_cast<size_t>(lineHeight) * (2 * pad + 1);
+  const size_t charArea = static_cast<size_t>(lineHeight) * std::max(1, px / 4);
+  bool cut = false;
+  std::vector<Line> lines = Split(runs, style.maxPixels > 0 ? maxPixels / charArea + 1 : SIZE_MAX,
+                                  style.maxPixels > 0 ? maxPixels / lineArea + 1 : SIZE_MAX, &cut);
   std::vector<int> widths;
-  const std::vector<PlacedPiece> pieces = Place(lines, style, baseline, widths);
-  const int widest = *std::max_element(widths.begin(), widths.end());
+  std::vector<PlacedPiece> pieces = Place(lines, style, baseline, widths);
+  // Then the lines from the top that fit, the block as wide as its widest line allows.
+  const auto area = [&](size_t count, int width) {
+    return static_cast<size_t>(width + 2 * pad) *
+           static_cast<size_t>((count - 1) * lineHeight + fontHeight + 2 * pad);
+  };
+  size_t keep = 0;
+  int widest = 0;
+  while (keep < lines.size() && area(keep + 1, std::max(widest, widths[keep])) <= maxPixels) {
+    widest = std::max(widest, widths[keep++]);
+  }
+  if (keep < lines.size()) {
+    cut = true;
+    if (keep == 0) {
+      // Not even the first line fits: as much of its width as its height allows.
+      keep = 1;
+      const size_t across = maxPixels / static_cast<size_t>(fontHeight + 2 * pad);
+      widest = static_cast<int>(std::min<size_t>(
+          widths[0], across > static_cast<size_t>(2 * pad) ? across - 2 * pad : 0));
+    }
+    lines.resize(keep);
+    const int kept = widest;
+    pieces = Place(lines, style, baseline, widths);
+    widest = std::min(kept, *std::max_element(widths.begin(), widths.end()));
+  }
+  if (cut && !_cutLogged) {
+    _cutLogged = true;
+    size_t bytes = 0;
+    for (const Label::Run& run : runs) bytes += run.text.size();
+    Log::Warn("A text of {} bytes is too large to draw: only what fits in {} pixels is drawn",
+              bytes, maxPixels);
+  }
   block.lastLineWidth = widths.back();
   if (widest == 0) return block;
 
-  const int lineHeight = std::max(1, static_cast<int>(std::lround(px * style.lineSpacing)));
   const int height = static_cast<int>(lines.size() - 1) * lineHeight + fontHeight;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
       0, widest + 2 * block.padding, height + 2 * block.padding, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return block;
   SDL_FillRect(surface, nullptr, 0);
   // One pass per layer, so each font is set to an outline once per block.
-  const int pad = block.padding;
   if (outline > 0) DrawPieces(surface, pieces, pad, pad, style, &style.effectColor, outline);
   if (shadow > 0) {
     DrawPieces(surface, pieces, pad + shadow, pad + shadow, style, &style.effectColor, 0);

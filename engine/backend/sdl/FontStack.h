@@ -9,6 +9,7 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,9 @@ class FontStack final : public TextMeasurer {
     Label::Effect effect = Label::Effect::None;
     SDL_Color effectColor{0, 0, 0, 255};
     float lineSpacing = 1.2f;
+    // The largest block, in pixels (width times height), that may be made; 0 for no bound.
+    // A text that would make a larger one is cut: its first lines, as far as they fit.
+    size_t maxPixels = 0;
   };
   // A rendered block of text: its lines laid out with their alignment, the effect included.
   struct Block {
@@ -82,7 +86,10 @@ class FontStack final : public TextMeasurer {
   TTF_Font* Font(int face, bool bold, int pixelSize, int outline) const;
   // Which face draws the character; -1 when none has it.
   int FaceFor(char32_t c) const;
-  std::vector<Line> Split(const std::vector<Label::Run>& runs) const;
+  // The runs as lines of pieces, at most maxLines lines and maxChars characters (cut set
+  // when something was left out).
+  std::vector<Line> Split(const std::vector<Label::Run>& runs, size_t maxChars = SIZE_MAX,
+                          size_t maxLines = SIZE_MAX, bool* cut = nullptr) const;
   int PieceWidth(const Piece& piece, bool bold, int pixelSize) const;
   // Places the pieces of each line on the line's top edge at size px, aligned on the primary
   // face's baseline; widths gets each line's width.
@@ -95,6 +102,7 @@ class FontStack final : public TextMeasurer {
   bool _ttfReady = false;
   mutable std::array<OpenFont, 4> _open;  // face * 2 + bold file
   mutable std::unordered_map<char32_t, int> _faceOf;
+  mutable bool _cutLogged = false;  // a text too large to draw was reported
 };
 
 }  // namespace eng

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace eng {
 namespace {
 
+// The start of row y (0 <= y < s->h). The offset is counted in size_t: a tall image (a text
+// of many lines) holds more than 2 GiB, past what an int product reaches.
 Uint32* Row(SDL_Surface* s, int y) {
-  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                   static_cast<size_t>(y) * static_cast<size_t>(s->pitch));
 }
 
 // v / 255 rounded, for v up to 255 * 255 + 255 * 255.

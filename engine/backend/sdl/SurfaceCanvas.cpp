@@ -15,6 +15,9 @@ namespace {
 // bytes): a battle frame draws about two screens of images, its text a fraction of one.
 constexpr size_t kBakedScreens = 3, kMinBakedBytes = 12u << 20;
 constexpr size_t kTextScreens = 1, kMinTextBytes = 6u << 20;
+// The largest block of text drawn, in screens' worth of pixels: a text larger than that
+// cannot be seen whole anyway, and is cut to its lines that fit.
+constexpr size_t kTextBlockScreens = 2;
 // Sprite images scaled to the size drawn, before their tint is baked in: a quarter screen.
 constexpr size_t kScaledShare = 4, kMinScaledBytes = 2u << 20;
 constexpr size_t kSourceBytes = 12u << 20;  // sprite images as loaded
@@ -184,7 +187,9 @@ bool SurfaceCanvas::DrawPlain(const DrawCommand& c, const LetterBox& view, int w
 const ImageCache::Entry* SurfaceCanvas::TextBlock(const DrawCommand& c, int pixelSize) {
   const std::string key = TextKey(c, pixelSize);
   if (const auto* hit = _text.Find(key)) return hit;
-  const FontStack::Block block = _fonts->Render(c.Runs(), TextStyleOf(c, pixelSize));
+  FontStack::Style style = TextStyleOf(c, pixelSize);
+  style.maxPixels = kTextBlockScreens * static_cast<size_t>(_targetWidth) * _targetHeight;
+  const FontStack::Block block = _fonts->Render(c.Runs(), style);
   ImageCache::Entry entry;
   entry.surface = block.surface;
   entry.padding = block.padding;

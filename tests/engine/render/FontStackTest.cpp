@@ -63,5 +63,63 @@ TEST(FontStack, TextLooksAndMeasuresTheSameWhateverWasDrawnBefore) {
   Log::SetQuiet(false);
 }
 
+// A text larger than the bound is cut to what fits, whichever way it is large (and is not
+// laid out whole first), and said once; a text within it is drawn as always.
+TEST(FontStack, ATextLargerThanTheBoundIsCutToWhatFits) {
+  Log::SetCapture(true);
+  Log::SetQuiet(true);
+  FontStack fonts;
+  if (!fonts.Usable()) GTEST_SKIP() << "no font installed";
+  constexpr size_t kBound = 720 * 1280 * 2;
+  std::string manyLines;
+  for (int i = 0; i < 500'000; ++i) manyLines += "w\n";
+  std::string hangul;
+  while (hangul.size() < 1'000'000) hangul += "사과";
+  struct Case {
+    const char* name;
+    std::string text;
+    Label::Effect effect;
+  };
+  const Case cases[] = {
+      {"500,000 line breaks", manyLines, Label::Effect::None},
+      {"500,000 empty lines", "w" + std::string(500'000, '\n') + "w", Label::Effect::Outline},
+      {"one line of a million letters", std::string(1'000'000, 'w'), Label::Effect::None},
+      {"a megabyte of Hangul", hangul, Label::Effect::Shadow},
+      {"long lines, many of them",
+       [] {
+         std::string t;
+         for (int i = 0; i < 2'000; ++i) t += std::string(500, 'm') + "\n";
+         return t;
+       }(),
+       Label::Effect::Outline},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FontStack::Style style;
+    style.pixelSize = 32;
+    style.effect = c.effect;
+    style.maxPixels = kBound;
+    const SurfacePtr block(fonts.Render({{c.text, Color{}}}, style).surface);
+    ASSERT_TRUE(block);
+    EXPECT_LE(static_cast<size_t>(block->w) * block->h, kBound) << block->w << " x " << block->h;
+    EXPECT_GT(block->h, 30);  // the first line at least is drawn
+  }
+  int said = 0;
+  for (const std::string& line : Log::Captured()) {
+    said += line.find("too large to draw") != std::string::npos;
+  }
+  EXPECT_EQ(said, 1);
+
+  // Within the bound nothing changes.
+  FontStack::Style bounded, unbounded;
+  bounded.maxPixels = kBound;
+  const std::vector<Label::Run> small = {{"Quill\n한국어", Color{}}};
+  const SurfacePtr a(fonts.Render(small, bounded).surface);
+  const SurfacePtr b(fonts.Render(small, unbounded).surface);
+  EXPECT_TRUE(SamePixels(a.get(), b.get()));
+  Log::SetQuiet(false);
+  Log::SetCapture(false);
+}
+
 }  // namespace
 }  // namespace eng::test

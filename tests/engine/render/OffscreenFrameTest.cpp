@@ -130,6 +130,24 @@ TEST_F(OffscreenFrameTest, ACharacterNoFontHasIsLeftOutRatherThanDrawnAsABox) {
   EXPECT_TRUE(Log::Contains("U+10FFFD"));
 }
 
+// A meaning of half a million line breaks, as a downloaded word list once carried: drawn as
+// far as a few screens of text go, frame after frame, and reported once.
+TEST_F(OffscreenFrameTest, AHugeTextIsDrawnAsFarAsItFits) {
+  UseOffscreen();
+  std::string meaning = "apple";
+  for (int i = 0; i < 500'000; ++i) meaning += "\napple";
+  Put("Label_Meaning", {0, 0}, 700, 100)->AddComponent<Label>(meaning, 32);
+  const Image first(Shot("first.png"));
+  const Image second(Shot("second.png"));
+  ASSERT_TRUE(first.Loaded() && second.Loaded());
+  EXPECT_GT(first.BrightIn(-350, -630, 350, 630), 1000);
+  int said = 0;
+  for (const std::string& line : Log::Captured()) {
+    said += line.find("too large to draw") != std::string::npos;
+  }
+  EXPECT_EQ(said, 1);
+}
+
 TEST_F(OffscreenFrameTest, HeadlessRunsDrawOnlyWhenAScreenshotAsks) {
   UseOffscreen();
   Put("Label", {0, 0}, 700, 100)->AddComponent<Label>("shown", 64);

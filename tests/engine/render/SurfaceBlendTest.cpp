@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 namespace eng::test {
 namespace {
@@ -101,6 +102,40 @@ TEST(SurfaceBlend, OpaqueMeansEveryPixel) {
   EXPECT_TRUE(Opaque(s.get()));
   static_cast<Uint32*>(s->pixels)[2 * (s->pitch / 4) + 4] = 0xfe102030;  // the last pixel
   EXPECT_FALSE(Opaque(s.get()));
+}
+
+// An image whose rows lie more than 2 GiB into its pixels (the size a text of half a million
+// lines makes): drawing into its last rows reaches them, not memory before the image. The
+// pixels are reserved address space; only the rows drawn become memory.
+TEST(SurfaceBlend, RowsPastTwoGibibytesAreReached) {
+  constexpr int kWidth = 1024, kHeight = 600'000;  // 4 KiB rows, 2.3 GiB in all
+  constexpr size_t kBytes = size_t{kWidth} * 4 * kHeight;
+  void* pixels = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (pixels == MAP_FAILED) GTEST_SKIP() << "no room for 2.3 GiB of address space";
+  SurfacePtr tall(SDL_CreateRGBSurfaceWithFormatFrom(pixels, kWidth, kHeight, 32, kWidth * 4,
+                                                     SDL_PIXELFORMAT_ARGB8888));
+  ASSERT_TRUE(tall) << SDL_GetError();
+  auto at = [&](int x, int y) {
+    return static_cast<const Uint32*>(pixels)[size_t{static_cast<size_t>(y)} * kWidth + x];
+  };
+  const int last = kHeight - 1;
+
+  SurfacePtr dot = Image(2, 2, SDL_PIXELFORMAT_ARGB8888, 0xff102030);
+  BlendOver(dot.get(), tall.get(), 5, last - 1, 1);
+  EXPECT_EQ(at(5, last), 0xff102030u);
+  EXPECT_EQ(at(6, last - 1), 0xff102030u);
+
+  FillColor(tall.get(), {100, last - 2, 3, 3}, {0x40, 0x50, 0x60, 255});
+  EXPECT_EQ(at(102, last), 0xff405060u);
+
+  SDL_SetSurfaceBlendMode(dot.get(), SDL_BLENDMODE_NONE);
+  ASSERT_TRUE(CopyOpaque(dot.get(), {0, 0, 2, 2}, tall.get(), 200, last - 1));
+  EXPECT_EQ(at(201, last), 0xff102030u);
+  EXPECT_EQ(at(0, 0), 0u);  // nothing landed at the start
+
+  tall.reset();
+  munmap(pixels, kBytes);
 }
 
 }  // namespace
