@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/ui/Utf8.h"
+
 namespace qm {
 
 namespace {
@@ -56,6 +58,9 @@ bool WordListCheck::CheckStructure(std::string_view text) {
   if (!text.starts_with(kDeclarationStart)) {
     return Fail("the text does not begin with an XML declaration");
   }
+  if (const size_t bad = eng::utf8::InvalidAt(text); bad != std::string_view::npos) {
+    return Fail(fmt::format("the text is not valid UTF-8 (at byte {})", bad));
+  }
   const pugi::xml_parse_result parsed =
       _doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
   if (!parsed) {
@@ -76,8 +81,12 @@ bool WordListCheck::CheckStructure(std::string_view text) {
 }
 
 bool WordListCheck::CollectWords(const pugi::xml_node& rows) {
+  int elements = 0;
   for (const pugi::xml_node& child : rows.children()) {
     if (child.type() != pugi::node_element) continue;
+    if (++elements > kMaxRows) {
+      return Fail(fmt::format("'rows' has more than {} child elements", kMaxRows));
+    }
     const int id = WordId(child.name());
     if (id < 0 || id >= _wordCount) continue;
     if (!CheckLanguages(child, id)) return false;
@@ -92,6 +101,22 @@ bool WordListCheck::CheckLanguages(const pugi::xml_node& word, int id) {
     for (const pugi::xml_attribute& a : word.attributes()) count += language == a.name();
     if (count == 0) return Fail(fmt::format("WORD_{} has no '{}' attribute", id, language));
     if (count > 1) return Fail(fmt::format("WORD_{} carries '{}' twice", id, language));
+    if (!CheckText(word.attribute(language.c_str()).value(), id, language)) return false;
+  }
+  return true;
+}
+
+// The text is valid UTF-8 already (the whole document is).
+bool WordListCheck::CheckText(std::string_view text, int id, const std::string& language) {
+  if (text.empty() && _strength == Strength::Download) {
+    return Fail(fmt::format("WORD_{} has an empty '{}' text", id, language));
+  }
+  if (text.find_first_of("\n\r") != std::string_view::npos) {
+    return Fail(fmt::format("WORD_{}: its '{}' text holds a line break", id, language));
+  }
+  if (eng::utf8::Count(text) > kMaxTextLength) {
+    return Fail(fmt::format("WORD_{}: its '{}' text is longer than {} characters", id, language,
+                            kMaxTextLength));
   }
   return true;
 }

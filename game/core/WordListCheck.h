@@ -6,10 +6,14 @@
 //             word count, the id in plain decimal) carries each language attribute exactly
 //             once, no id appearing twice;
 //   Download  the same, and every id from 0 to the last one present (a list fetched from
-//             the web must be complete before it replaces the stored one).
+//             the web must be complete before it replaces the stored one), and no text read
+//             is empty.
+// Both also bound what a list can make the game hold and draw: the whole text is valid
+// UTF-8, `rows` has at most kMaxRows child elements, and every text read is at most
+// kMaxTextLength code points on one line (no line feed or carriage return).
 // Elements of other names, and word elements at or above the word count, are never read and
-// are not checked. A list that passed keeps its parsed document and its word elements for
-// the reader, so a list is parsed once.
+// their texts are not checked. A list that passed keeps its parsed document and its word elements
+// for the reader, so a list is parsed once.
 #include <array>
 #include <pugixml.hpp>
 #include <string>
@@ -22,6 +26,9 @@ class WordListCheck {
  public:
   enum class Strength { Reading, Download };
   using Languages = std::array<std::string, 2>;
+
+  static constexpr int kMaxRows = 2000;
+  static constexpr size_t kMaxTextLength = 120;  // code points
 
   struct Word {
     int _id;
@@ -54,6 +61,7 @@ class WordListCheck {
   bool CheckStructure(std::string_view text);
   bool CollectWords(const pugi::xml_node& rows);
   bool CheckLanguages(const pugi::xml_node& word, int id);
+  bool CheckText(std::string_view text, int id, const std::string& language);
   bool CheckIds();
 
   Languages _languages;

@@ -156,6 +156,22 @@ TEST_F(WordDataLoadTest, UnreadableStoredListFallsBackToTheShippedOne) {
       {"other root", head + "<words><WORD_0 English='a' Japanese='b'/></words>", "root"},
       {"word without a language", head + "<rows><WORD_1 English='a'/></rows>", "WORD_1"},
       {"repeated id", WordList({0, 1, 1, 2}, "stored"), "WORD_1 appears more than once"},
+      // What a download would refuse too, but an empty text, which a stored list may hold.
+      {"a text too long",
+       head + "<rows><WORD_0 English='" + std::string(121, 'a') + "' Japanese='b'/></rows>",
+       "longer than 120 characters"},
+      {"a line break", head + "<rows><WORD_0 English='a&#10;b' Japanese='b'/></rows>",
+       "line break"},
+      {"not UTF-8", head + "<rows><WORD_0 English='\xff' Japanese='b'/></rows>", "UTF-8"},
+      {"too many rows",
+       head + "<rows>" +
+           [] {
+             std::string notes;
+             for (int i = 0; i < 2001; ++i) notes += "<Note/>";
+             return notes;
+           }() +
+           "</rows>",
+       "more than 2000 child elements"},
   };
   for (const auto& c : cases) {
     Engine run{[&] {

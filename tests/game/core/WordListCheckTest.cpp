@@ -1,8 +1,11 @@
 // The word-list document check: what a reader refuses, what a download must add, and which
 // element names count as words.
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "game/core/WordListCheck.h"
+#include "game/scenes/SceneKit.h"
 #include "tests/game/core/CoreFixture.h"
 
 namespace qm {
@@ -91,6 +94,67 @@ TEST(WordListCheckTest, DownloadAlsoNeedsEveryIdUpToTheLast) {
            "appears more than once"},
           {"reader's faults too", Doc("<rows><WORD_0 English='a'/></rows>"), "no 'Japanese'"},
       });
+}
+
+// What any list may make the game hold and draw, for both strengths: valid UTF-8, at most
+// 2,000 elements under the root, texts of at most 120 characters on one line. Only a download
+// must also have no empty text.
+TEST(WordListCheckTest, TextsAndRowsAreBoundedForReadingAndDownload) {
+  std::string rows2000, rows2001;
+  for (int i = 0; i < 2000; ++i) rows2000 += i < 3 ? Word(i) : "<Note/>";
+  rows2001 = rows2000 + "<Note/>";
+  const auto word = [](const std::string& english, const std::string& studied = "k") {
+    return Doc("<rows>" + Word(0) + test::WordElement(1, english, studied) + Word(2) + "</rows>");
+  };
+  std::string hangul120, hangul121;
+  for (int i = 0; i < 120; ++i) hangul120 += "가";
+  hangul121 = hangul120 + "가";
+  struct Row {
+    const char* name;
+    std::string text;
+    const char* reason;  // null: passes both
+    bool downloadOnly = false;
+  };
+  const Row rows[] = {
+      {"empty text", word(""), "WORD_1 has an empty 'English' text", true},
+      {"empty studied text", word("e", ""), "WORD_1 has an empty 'Japanese' text", true},
+      {"a text of 120 characters", word(std::string(120, 'a'), hangul120), nullptr},
+      {"a text of 121 letters", word(std::string(121, 'a')),
+       "WORD_1: its 'English' text is longer than 120 characters"},
+      {"a text of 121 Hangul syllables", word("e", hangul121),
+       "WORD_1: its 'Japanese' text is longer than 120 characters"},
+      {"a line feed", word("apple&#10;pie"), "WORD_1: its 'English' text holds a line break"},
+      {"a carriage return", word("e", "k&#xD;"), "its 'Japanese' text holds a line break"},
+      {"a byte that is not UTF-8", word("caf\xe9"), "not valid UTF-8"},
+      {"an overlong form", word("\xc0\xaf"), "not valid UTF-8"},
+      {"a surrogate", word("e", "\xed\xa0\x80"), "not valid UTF-8"},
+      {"a sequence cut short", Doc("<rows>" + Word(0) + "</rows><!-- \xe2\x82 -->"),
+       "not valid UTF-8"},
+      {"not UTF-8 in an element never read", Doc("<rows>" + Word(0) + "<Note a='\xff'/></rows>"),
+       "not valid UTF-8"},
+      {"2,000 elements", Doc("<rows>" + rows2000 + "</rows>"), nullptr},
+      {"2,001 elements", Doc("<rows>" + rows2001 + "</rows>"),
+       "'rows' has more than 2000 child elements"},
+  };
+  for (const Strength strength : {Strength::Reading, Strength::Download}) {
+    std::vector<Case> cases;
+    for (const Row& r : rows) {
+      const bool refused = r.reason && (strength == Strength::Download || !r.downloadOnly);
+      cases.push_back({r.name, r.text, refused ? r.reason : nullptr});
+    }
+    SCOPED_TRACE(strength == Strength::Reading ? "reading" : "download");
+    ExpectCases(strength, 3, cases);
+  }
+}
+
+// The list the game ships passes the download check, every word of it.
+TEST(WordListCheckTest, TheShippedListPassesTheDownloadCheck) {
+  std::ifstream in(std::string(QM_BUILD_ASSETS) + "/text/WordList.xml", std::ios::binary);
+  ASSERT_TRUE(in) << "build the qm_wordlist target";
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  WordListCheck check(WordListCheck::DefaultLanguages(), kit::kLastWordId + 1, Strength::Download);
+  ASSERT_TRUE(check.Run(text)) << check.Reason();
+  EXPECT_EQ(check.Words().size(), 685u);
 }
 
 TEST(WordListCheckTest, PassedListKeepsItsWordsInIdOrder) {
