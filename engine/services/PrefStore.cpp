@@ -48,9 +48,11 @@ std::unique_ptr<PrefStore> PrefStore::InMemory() {
 }
 
 PrefStore::~PrefStore() {
-  // Open transactions end with their sets kept; what is waiting gets a last try.
+  // Open transactions end with their sets kept; what is waiting gets a last try, waiting
+  // for another program's lock as long as a first try would.
   _levels.clear();
   if (!_waiting.empty() && _db) {
+    WaitForLocks(true);
     if (!WriteWaiting()) {
       Log::Error("{} value(s) could not be saved before closing: {}", _waitingOrder.size(),
                  FailureText(_failure));
@@ -62,7 +64,15 @@ PrefStore::~PrefStore() {
 }
 
 void PrefStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
+  _busyTimeout = timeout;
   if (_db) sqlite3_busy_timeout(_db, static_cast<int>(timeout.count()));
+}
+
+// While another program keeps the lock, the retries that come with every write try once
+// without waiting: only the first write of a stretch of failures waits the time-out, so the
+// game does not stand still for it at every write.
+void PrefStore::WaitForLocks(bool wait) {
+  if (_db) sqlite3_busy_timeout(_db, wait ? static_cast<int>(_busyTimeout.count()) : 0);
 }
 
 // --- writing ---
@@ -94,10 +104,6 @@ void PrefStore::Write(std::string_view key, Value v) {
     if (code == SQLITE_DONE) {
       _lastWriteOk = true;
       Committed(key, it->second);
-      if (_failure != Failure::None) {
-        _failure = Failure::None;
-        _failureNoticed = false;
-      }
       return;
     }
     MarkWaiting(key);
@@ -149,6 +155,7 @@ bool PrefStore::WriteWaiting() {
     }
   }
   const bool wasFailing = _failure != Failure::None;
+  if (_failure == Failure::Busy) WaitForLocks(true);
   std::vector<std::string> written;
   written.swap(_waitingOrder);
   _waiting.clear();
@@ -167,6 +174,7 @@ void PrefStore::Failed(int code) {
   _lastWriteOk = false;
   _anyWriteFailed = true;
   _failure = FailureOf(code, _failedErrno);
+  if (_failure == Failure::Busy) WaitForLocks(false);
   // One log line and one notice for each stretch of failing writes.
   if (_failureNoticed) return;
   _failureNoticed = true;

@@ -146,6 +146,8 @@ class PrefStore {
   // Keys whose values are in memory and not yet on disk (including an open transaction's).
   size_t WaitingCount() const { return _waiting.size(); }
   // Changes how long a write waits for another program's lock (kBusyTimeout by default).
+  // Once a write has failed for a lock, later writes retry without waiting until one of them
+  // gets through (and the last try at closing waits again).
   void SetBusyTimeout(std::chrono::milliseconds timeout);
 
   // The next notice for the player, once: a damaged store moved aside at open, then at most
@@ -175,6 +177,7 @@ class PrefStore {
   // Notes a failed attempt with its SQLite code (and _failedErrno).
   void Failed(int code);
   void MarkWaiting(std::string_view key);
+  void WaitForLocks(bool wait);
   // Ends the levels above index `level` by joining them into it, then ends it.
   bool EndLevel(size_t level, bool commit);
   void JoinInnermost();
@@ -213,6 +216,7 @@ class PrefStore {
   int _lockFd = -1;
   bool _lastWriteOk = true;
   int _failedErrno = 0;  // the system error of the last failed SQLite call
+  std::chrono::milliseconds _busyTimeout = kBusyTimeout;
   bool _anyWriteFailed = false;
   Failure _failure = Failure::None;
   bool _failureNoticed = false;  // the current stretch of failures has its notice
