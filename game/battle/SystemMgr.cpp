@@ -56,6 +56,7 @@ SystemMgr::SystemMgr() {
   Handle("GoRetryScene", &SystemMgr::GoRetryScene);
   Handle("GoIntroScene", &SystemMgr::GoIntroScene);
   Handle("SetRateIt", &SystemMgr::SetRateIt);
+  Handle("ShowWarningMessage", &SystemMgr::ShowWarningMessage);
 }
 
 void SystemMgr::OnDestroy() {

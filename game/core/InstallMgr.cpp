@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "game/core/LoadDataFromWebB.h"
 #include "game/core/PlayerKeys.h"
+#include "game/core/SaveProblemNotice.h"
 #include "game/core/StageNumbering.h"
 #include "game/core/WordListVersion.h"
 
@@ -39,6 +40,12 @@ std::string_view Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// A notice about the saved data that the player has not had the time to read yet.
+bool NoticeOnScreen() {
+  const SaveProblemNotice* notice = SaveProblemNotice::_saveProblemNotice;
+  return notice && notice->Holding();
 }
 
 PreLoading* LoaderNamed(std::string_view name) {
@@ -71,6 +78,7 @@ Task InstallMgr::Boot() {
     co_await Wait(0.1);
   } else {
     FirstDataCreat();
+    if (!_onInstall) co_return;  // it cannot be saved: the boot stops, its notice says why
     _isFirstPlay = true;
   }
   TakeNewerShippedWordList();
@@ -78,7 +86,7 @@ Task InstallMgr::Boot() {
 }
 
 void InstallMgr::Update() {
-  if (_onComplete || !_onInstall || !_onWebData) return;
+  if (_onComplete || !_onInstall || !_onWebData || NoticeOnScreen()) return;
   _onComplete = true;
   GoNextScene();
 }
@@ -166,9 +174,16 @@ void InstallMgr::AskDownloader(const char* message) {
   }
 }
 
+// The whole creation reaches the disk in one transaction or not at all, so a start that
+// cannot save it leaves no half a player state behind.
 void InstallMgr::FirstDataCreat() {
   SetLoadingText(kCreatingText);
+  keys::Transaction creation;
   for (int step = 1; step <= kFirstRunStepCount; ++step) FirstRunStep(step);
+  if (!creation.Commit()) {
+    Log::Error("First run: the new player state cannot be saved; the boot stops here");
+    return;
+  }
   _onInstall = true;
 }
 

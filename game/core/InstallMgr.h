@@ -49,7 +49,7 @@ class InstallMgr : public eng::Behaviour {
 
   void Awake() override;   // binds the two loaders by name
   void Start() override;   // starts the boot sequence
-  void Update() override;  // hands over once both flags are set
+  void Update() override;  // hands over once both flags are set (and no notice is being read)
 
   // Shows the checking text and asks the downloader for the version file.
   void CheckStateData();
@@ -68,7 +68,8 @@ class InstallMgr : public eng::Behaviour {
   static std::optional<int> WebVersion(std::string_view text);
 
   // Writes the whole first-run player state (steps 1 to 13 in order), every key
-  // unconditionally, and sets `_onInstall`.
+  // unconditionally, in one store transaction, and sets `_onInstall` once it is saved (a
+  // creation that cannot be saved leaves it unset: the boot stops there).
   void FirstDataCreat();
   // One numbered step (1..13) of the first-run creation; other numbers are logged and do
   // nothing. Step 13 writes "Install".

@@ -227,4 +227,20 @@ struct KeyPattern {
 };
 const std::vector<KeyPattern>& PatternKeys();
 
+// --- the store as a whole ---
+
+// Writes that reach the disk together or not at all: a transaction of the running store for
+// the life of a scope, committed when the scope ends unless committed or rolled back before
+// (eng::PrefStore::Transaction).
+class Transaction : public eng::PrefStore::Transaction {
+ public:
+  Transaction() : eng::PrefStore::Transaction(eng::Prefs::Store()) {}
+};
+
+// What the store has to tell the player about the saved data, given out once each.
+using Notice = eng::PrefStore::Notice;
+inline std::optional<Notice> TakeNotice() {
+  return eng::Prefs::Store().TakeNotice();
+}
+
 }  // namespace qm::keys

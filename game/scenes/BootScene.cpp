@@ -8,6 +8,7 @@
 #include "engine/services/Resources.h"
 #include "game/core/InstallMgr.h"
 #include "game/core/LoadDataFromWebB.h"
+#include "game/core/SaveProblemNotice.h"
 #include "game/core/WordDataLoad.h"
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/SceneKit.h"
@@ -24,7 +25,11 @@ constexpr Color kGold = Color::Hex(0xffd166);
 constexpr Color kPale = Color::Hex(0xc9d3f2);
 constexpr Color kMuted = Color::Hex(0x7c86a8);
 constexpr Color kOutline{0.08f, 0.08f, 0.12f, 1};
+constexpr Color kWarning = Color::Hex(0xff9e80);
 constexpr float kLoaderDelay = 0.3f;
+// The saved data's notices: lines of the boot screen's width, read before the hand-over.
+constexpr int kNoticeLineLength = 44;
+constexpr double kNoticeHoldSeconds = 6;
 
 SceneObject* BuildDownloader(SceneTree& tree) {
   SceneObject* obj = tree.Create("LoadDataFromWebB");
@@ -48,6 +53,8 @@ Label* BuildScreen(SceneTree& tree) {
         .bold = true});
   Text(screen, "Label_Subtitle", "Korean words, one battle at a time", {0, 20}, 660, 50,
        {.size = 30, .color = kPale});
+  Text(screen, "Label_SaveProblem", "", {0, -170}, 660, 180,
+       {.size = 26, .color = kWarning, .effect = Label::Effect::Outline, .effectColor = kOutline});
   Image(screen, "Loading_Spinner", "Loading_Spinner", {0, -330}, kGold)
       ->AddComponent<AutoRotateObj>();
   SceneObject* info =
@@ -69,6 +76,7 @@ void BuildBootScene(SceneTree& tree) {
   boot->_labelLoadingInfo = loadingInfo;
   boot->_loadDataFromWebB = downloader;
   boot->_defaultWordDataTxt = Resources::LoadText(WordDataLoad::kShippedWordList).value_or("");
+  SaveProblemNotice::ToLabel(tree, "Label_SaveProblem", kNoticeLineLength, kNoticeHoldSeconds);
 }
 
 }  // namespace qm

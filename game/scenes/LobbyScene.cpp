@@ -14,6 +14,7 @@
 #include "game/core/HeroStateMgr.h"
 #include "game/core/LoadDataFromWeb.h"
 #include "game/core/PreLessonMgr.h"
+#include "game/core/SaveProblemNotice.h"
 #include "game/lobby/ApMgr.h"
 #include "game/lobby/BackKeyMgr.h"
 #include "game/lobby/IntroMgr.h"
@@ -184,6 +185,7 @@ void BuildLobbyScene(SceneTree& tree) {
   WirePreLessonOpener(lessonOpener.button, lesson, *c.backKey);
   BuildPausePanel(screen, c);
   BuildMessageBoxes(screen);
+  SaveProblemNotice::ToReceiver(tree, "IntroMgr", 30);
 }
 
 }  // namespace qm

@@ -13,6 +13,7 @@
 #include "game/battle/UiGauge.h"
 #include "game/core/DailyAchieveMgr.h"
 #include "game/core/HeroStateMgr.h"
+#include "game/core/SaveProblemNotice.h"
 #include "game/scenes/MainScenePanels.h"
 #include "game/scenes/SceneKit.h"
 #include "game/util/AutoDisable.h"
@@ -254,6 +255,7 @@ void BuildMainScene(SceneTree& tree) {
   pauseSlide->_moveTarget = BuildPausePanel(screen, c.battle);
   BuildRatePrompt(tree, screen, c.battle);
   BuildWarningBox(screen);
+  SaveProblemNotice::ToReceiver(tree, "SystemMgr", 30);
 }
 
 }  // namespace qm
