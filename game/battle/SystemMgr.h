@@ -154,6 +154,7 @@ class SystemMgr : public eng::Behaviour {
   void FinishOrdinary();
   void FinishInfinite();
   eng::Task HeroFalls(bool infinite);
+  void SaveClear();
   void ClearRecord();
   bool GameOverChoiceAllowed();
   bool BeginDeparture();

@@ -194,10 +194,9 @@ Task SystemMgr::BattleResult() {
       co_await Wait(0.5);
       if (auto* box = _monsterBoxAni.Get()) box->Object()->SetActive(false);
       Show(_monsterGraveObj);
-      CountDaily(0);
       co_await Wait(0.5);
       Replay(_fxClear);
-      ClearRecord();
+      SaveClear();
       co_await Wait(2.0);
       ShowResult(true);
       co_return;
@@ -231,6 +230,21 @@ Task SystemMgr::BattleResultInfiniteDungeon() {
     default:
       co_return;
   }
+}
+
+// Everything a won stage changes, committed together the moment the stage is won, in the
+// order of the game's rules: the daily count of a clear, the stars (with the count of a
+// flawless clear), the next stage's unlock, the gold, the ruby of a first three-star clear and
+// the day's record. A quit or a kill before the result screen keeps all of it or none of it;
+// the result screen only shows what was saved here.
+void SystemMgr::SaveClear() {
+  keys::Transaction saving;
+  CountDaily(0);
+  ClearRecord();
+  SubmitGold(_stageRewardGold);
+  if (_newThreeStar) Wallet::AddToStored(Currency::Ruby, 1);
+  SaveDailyRecord();
+  saving.Commit();
 }
 
 // Stars and gold of a cleared stage, and the next stage's unlock. A stored star value never

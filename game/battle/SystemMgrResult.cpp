@@ -44,6 +44,8 @@ void SystemMgr::ShowResult(bool won) {
   _resultShown = true;
   const std::string level = "Lv." + std::to_string(_heroLv);
   if (_isInfiniteDungeon) {
+    // The run's gold, best score and day record are saved together.
+    keys::Transaction saving;
     _stageRewardGold = static_cast<int>(_myScore * 10);
     SubmitGold(_stageRewardGold);
     SetText(_labelRewardGold, _stageRewardGold == 0 ? "0" : FormatGrouped(_stageRewardGold));
@@ -54,6 +56,8 @@ void SystemMgr::ShowResult(bool won) {
       best.Set(static_cast<int>(_myScore));
       if (SceneObject* fx = _fxNewRecord.Get()) fx->SetActive(true);
     }
+    SaveDailyRecord();
+    saving.Commit();
     SetText(_labelLvUpInfo, level);
     SetText(_labelQuestionResult, "");
     SetNamedText("Label_QuestionResultTitle", "");
@@ -67,10 +71,9 @@ void SystemMgr::ShowResult(bool won) {
       if (SceneObject* fx = _fxWin.Get()) fx->SetActive(true);
       Hide("BGM");
       EffectSoundPlay(Sfx::Won);
-      SubmitGold(_stageRewardGold);
+      // Gold and ruby were saved with the clear (SaveClear): shown here.
       SetText(_labelRewardGold, FormatGrouped(_stageRewardGold));
       if (_newThreeStar) {
-        Wallet::AddToStored(Currency::Ruby, 1);
         if (auto* ruby = _labelRewardRuby.Get()) {
           ruby->SetText("1");
           ruby->Object()->SetActive(true);
@@ -86,13 +89,13 @@ void SystemMgr::ShowResult(bool won) {
       Hide("BGM");
       SetText(_labelLvUpInfo, level);
       Hide("Result_Win");
+      SaveDailyRecord();
     }
     const float rate = _questionCount > 0 ? _myScore / _questionCount * 100 : 0;
     SetText(_labelQuestionResult, ShortestFloat(_questionCount) + "\n" + ShortestFloat(_myScore) +
                                       "\n" + FormatFixed0(rate) + "%");
     if (_stageNum == 3) StartCoroutine(RateItCall());
   }
-  SaveDailyRecord();
   if (SceneObject* panel = _panelGameResult.Get()) {
     if (auto* spring = panel->GetComponent<SpringPosition>()) spring->SetEnabled(true);
   }

@@ -15,6 +15,7 @@
 #include "game/lobby/IntroMgr.h"
 
 #include "game/util/SceneLookup.h"
+#include "game/util/SoundDataAssetLink.h"
 
 namespace qm {
 using namespace eng;
@@ -24,7 +25,6 @@ StageInfoMgr* StageInfoMgr::_stageInfoMgr = nullptr;
 namespace {
 
 constexpr float kFirstX = -210, kFirstY = -10, kColumnStep = 140, kRowStep = 160, kRowEndX = 240;
-constexpr int kUnlockSound = 8;
 
 }  // namespace
 
@@ -186,11 +186,14 @@ void StageInfoMgr::UnLockStage(int _stage) {
     lobby->Object()->SendMessage("ShowWarningMessage", std::string(kNoRubyMessage));
     return;
   }
-  lobby->SpendRuby(kGroupPrice);
-  keys::StageGroupLockKey(_stage).Set(1);
+  {
+    keys::Transaction buying;  // the rubies and the open group are saved together
+    lobby->SpendRuby(kGroupPrice);
+    keys::StageGroupLockKey(_stage).Set(1);
+  }
   ShowGroupOpen(_stage, true);
   lobby->Object()->SendMessage("ShowInfoMessage", std::string(kUnlockedMessage));
-  lobby->EffectSoundPlay(kUnlockSound);
+  lobby->EffectSoundPlay(Sfx::Unlock);
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 // The result screen and the ways out of the battle: what is written and in which order, the
 // doubled gold, retry, next stage and lobby with and without energy, the interstitial count,
 // the last stage and the rating prompt.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,59 @@ TEST_F(BattleResult, WritesWhatTheResultListsInItsOrder) {
   EXPECT_EQ(Pref("MyGold"), 720);
   EXPECT_EQ(Pref("UserAp"), 4);
   EXPECT_EQ(Pref("PlayCount"), 1);
+}
+
+// A won stage is saved whole the moment it is won (the clear effect, 2 s after the last
+// answer), two seconds before the result screen shows it: a quit or a kill in between keeps
+// the stars together with their gold, ruby, day record and daily counts, never the one without
+// the others.
+TEST_F(BattleResult, AWonStageIsSavedWholeAtTheClear) {
+  const std::string today = TodayKey();
+  std::vector<std::string> events;  // "write Key", then "commit Key" once it is on disk
+  Open({.stage = 5, .energy = 5});
+  engine.GetStore().SetWriteObserver(
+      [&](std::string_view key) { events.push_back("write " + std::string(key)); });
+  engine.GetStore().SetCommitObserver([&](std::string_view key, const eng::PrefStore::Value&) {
+    events.push_back("commit " + std::string(key));
+  });
+  const int rubies = Pref("MyRuby");
+  for (int answers = 0; answers < 40 && Battle()._gameState != SystemMgr::GameState::Clear;) {
+    if (Battle()._isWait) {
+      Click("Bn_Ex0");
+      ++answers;
+    }
+    Frame();
+  }
+  ASSERT_EQ(Battle()._gameState, SystemMgr::GameState::Clear);
+  Advance(1.1);  // past the clear effect at 1.0 s, well before the result screen at 3.0 s
+  ASSERT_FALSE(ResultOpened());
+  EXPECT_EQ(Pref("Stage_5"), 3);
+  EXPECT_EQ(Pref("Stage_6"), 0);
+  EXPECT_EQ(Pref("MyGold"), 360);
+  EXPECT_EQ(Pref("MyRuby"), rubies + 1);
+  EXPECT_EQ(Pref(today), 8);
+  EXPECT_EQ(Pref("DailyAchieve0"), 1);
+  EXPECT_EQ(Pref("DailyAchieve1"), 1);
+
+  const std::vector<std::string> clearKeys{
+      "DailyAchieve0", "Stage_5", "DailyAchieve1", "Stage_6", "MyGold", "MyRuby", today};
+  std::vector<std::string> expected;
+  for (const auto& key : clearKeys) expected.push_back("write " + key);
+  for (const auto& key : clearKeys) expected.push_back("commit " + key);
+  std::vector<std::string> seen;
+  for (const auto& e : events) {
+    if (std::find_if(clearKeys.begin(), clearKeys.end(), [&](const std::string& k) {
+          return e.ends_with(" " + k);
+        }) != clearKeys.end()) {
+      seen.push_back(e);
+    }
+  }
+  EXPECT_EQ(seen, expected) << "every write of the clear before any of them is committed";
+
+  Advance(2.0);
+  ASSERT_TRUE(ResultOpened());
+  EXPECT_EQ(Pref("MyGold"), 360) << "the result screen pays nothing more";
+  EXPECT_EQ(Pref(today), 8);
 }
 
 TEST_F(BattleResult, DoubledGoldIsPaidOnceASecondAfterTheVideo) {

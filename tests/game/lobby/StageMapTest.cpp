@@ -165,6 +165,22 @@ TEST_F(StageMapTest, AnOpenGroupIsNeverBoughtAgain) {
   EXPECT_EQ(IntroMgr::_introMgr->_myRuby, 70);
 }
 
+// The rubies and the open group reach the disk together: no kill between them can take the
+// rubies and keep the group locked.
+TEST_F(StageMapTest, AGroupPurchaseIsSavedWhole) {
+  Store().SetInt("MyRuby", 30);
+  EnterLobby();
+  std::vector<std::string> events;
+  Store().SetWriteObserver(
+      [&](std::string_view key) { events.push_back("write " + std::string(key)); });
+  Store().SetCommitObserver([&](std::string_view key, const eng::PrefStore::Value&) {
+    events.push_back("commit " + std::string(key));
+  });
+  StageInfoMgr::_stageInfoMgr->UnLockStage(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"write MyRuby", "write StageGroupLock_0",
+                                              "commit MyRuby", "commit StageGroupLock_0"}));
+}
+
 TEST_F(StageMapTest, AStageOfGroupCListsItsWordsWithMeanings) {
   Clear(30, 0);
   EnterLobby();
