@@ -93,7 +93,7 @@ std::optional<std::string> Decode(std::string_view text) {
 }
 
 enum class Shape {
-  None,         // key back
+  None,         // key back, key left, key right
   Seconds,      // wait S
   Count,        // frames N
   NameTimeout,  // until scene|active NAME [T]
@@ -124,6 +124,8 @@ constexpr Form kForms[] = {
     {"tap", Kind::Tap, Shape::Name},
     {"press", Kind::Press, Shape::Name},
     {"key back", Kind::KeyBack, Shape::None},
+    {"key left", Kind::KeyLeft, Shape::None},
+    {"key right", Kind::KeyRight, Shape::None},
     {"type", Kind::Type, Shape::NameText},
     {"set pref", Kind::SetPref, Shape::SetPref},
     {"clock", Kind::Clock, Shape::ClockShift},

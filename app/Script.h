@@ -25,6 +25,8 @@ class Script {
     Tap,
     Press,
     KeyBack,
+    KeyLeft,
+    KeyRight,
     Type,
     SetPref,
     Clock,

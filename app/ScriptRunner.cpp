@@ -83,6 +83,12 @@ ScriptRunner::Outcome ScriptRunner::Execute(const Command& c) {
     case Kind::KeyBack:
       _engine.GetInput().QueueKeyPress(eng::Key::Escape);
       return {};
+    case Kind::KeyLeft:
+      _engine.GetInput().QueueKeyPress(eng::Key::Left);
+      return {};
+    case Kind::KeyRight:
+      _engine.GetInput().QueueKeyPress(eng::Key::Right);
+      return {};
     case Kind::Type:
       return Type(c);
     case Kind::SetPref:

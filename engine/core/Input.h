@@ -9,7 +9,7 @@
 
 namespace eng {
 
-enum class Key { Escape, Alpha1, Alpha2, Alpha3, Alpha4, Return, Backspace, Count };
+enum class Key { Escape, Alpha1, Alpha2, Alpha3, Alpha4, Return, Backspace, Left, Right, Count };
 
 struct PointerEvent {
   enum class Kind { Down, Up, Move };

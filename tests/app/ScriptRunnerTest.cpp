@@ -158,6 +158,13 @@ TEST_F(ScriptDriver, BackKeyGoesDownAndUpWithinOneFrame) {
   EXPECT_EQ(Text("Label_Key"), "back 2");
 }
 
+TEST_F(ScriptDriver, ArrowKeysGoDownAndUpWithinOneFrame) {
+  auto outcome = Run("key left\nframes 1\nkey right\nkey left\nframes 2\n");
+  EXPECT_EQ(outcome.status, ExitStatus::Ok) << outcome.message;
+  EXPECT_EQ(Text("Label_Arrows"), "left 2 right 1");
+  EXPECT_EQ(Text("Label_Key"), "");
+}
+
 TEST_F(ScriptDriver, TypeSetsTheInputValue) {
   EXPECT_EQ(Run("type Input_Name Kim Min Ji").status, ExitStatus::Ok);
   EXPECT_EQ(engine->Tree().Find("Input_Name")->GetComponent<eng::TextInput>()->Value(),

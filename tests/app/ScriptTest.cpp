@@ -78,6 +78,7 @@ TEST(ScriptParse, MalformedLinesAreRefusedWithTheirNumber) {
       {"click", "'click' needs a NAME"},
       {"key front", "unknown command 'key front'"},
       {"key back now", "'key back' takes no argument"},
+      {"key left twice", "'key left' takes no argument"},
       {"set pref K int 1.5", "needs a whole number"},
       {"set pref K int 2147483648", "needs a whole number"},
       {"set pref K float abc", "needs a number"},

@@ -77,6 +77,17 @@ class BackKeyListener : public eng::Behaviour {
   }
 };
 
+// Counts the arrow keys, each pressed and released within one frame.
+class ArrowKeyListener : public eng::Behaviour {
+ public:
+  int _left = 0, _right = 0;
+  void Update() override {
+    _left += eng::Input::GetKeyDown(eng::Key::Left) && eng::Input::GetKeyUp(eng::Key::Left);
+    _right += eng::Input::GetKeyDown(eng::Key::Right) && eng::Input::GetKeyUp(eng::Key::Right);
+    Object()->GetComponent<eng::Label>()->SetText(fmt::format("left {} right {}", _left, _right));
+  }
+};
+
 // Shows, each frame, what the running application is told about itself and the time.
 class AppStateLabel : public eng::Behaviour {
  public:
@@ -162,6 +173,7 @@ inline void BuildMenu(eng::SceneTree& tree) {
 
   AddLabel(tree, "Label_Greeting", "")->Object()->AddComponent<GreetingFromStore>();
   AddLabel(tree, "Label_Key", "")->Object()->AddComponent<BackKeyListener>();
+  AddLabel(tree, "Label_Arrows", "")->Object()->AddComponent<ArrowKeyListener>();
   AddLabel(tree, "Label_App", "")->Object()->AddComponent<AppStateLabel>();
   AddLabel(tree, "Label_Time", "")->Object()->AddComponent<TimeLabel>();
   AddLabel(tree, "Label_Lines", "[ff0000]one\ntwo");

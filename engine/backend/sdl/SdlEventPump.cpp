@@ -29,6 +29,10 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
       return Key::Return;
     case SDL_SCANCODE_BACKSPACE:
       return Key::Backspace;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
     default:
       return std::nullopt;
   }
