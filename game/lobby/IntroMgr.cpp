@@ -42,6 +42,7 @@ IntroMgr::IntroMgr() {
   Handle("ShowInfoMessage", &IntroMgr::ShowInfoMessage);
   Handle("ShowInfoMessageLvUp", &IntroMgr::ShowInfoMessageLvUp);
   Handle("EffectSoundPlay", &IntroMgr::EffectSoundPlay);
+  Handle("SubmitGold", &IntroMgr::SubmitGold);  // the prizes of controllers beside the lobby's
   Handle("GoNextScene", &IntroMgr::GoNextScene);
   Handle("PartRandomWord", &IntroMgr::PartRandomWord);
   Handle("AllRandomWord", &IntroMgr::AllRandomWord);

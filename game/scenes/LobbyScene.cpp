@@ -20,6 +20,7 @@
 #include "game/lobby/IntroMgr.h"
 #include "game/lobby/StageInfoMgr.h"
 #include "game/scenes/LobbyKit.h"
+#include "game/scenes/LobbyMiniGames.h"
 #include "game/scenes/LobbyPanels.h"
 #include "game/scenes/LobbyStagePages.h"
 #include "game/scenes/LobbyStyle.h"
@@ -183,6 +184,7 @@ void BuildLobbyScene(SceneTree& tree) {
   Opens(openOptions, BuildOptionPanel(screen, c), *c.backKey, LobbyState::Option);
   const PreLessonPanel lesson = BuildPreLessonPanel(screen, c, lessonOpener.arrow);
   WirePreLessonOpener(lessonOpener.button, lesson, *c.backKey);
+  BuildMiniGames(screen, menu, c);
   BuildPausePanel(screen, c);
   BuildMessageBoxes(screen);
   SaveProblemNotice::ToReceiver(tree, "IntroMgr", 30);

@@ -70,15 +70,12 @@ TEST_F(BackKeyMgrTest, EachPanelStateClicksItsCloseControl) {
     const char* expected;
     BackKeyMgr::Closing closing = BackKeyMgr::Closing::Click;
   } cases[] = {
+      // The mini-games' states close their real panels (tests/game/minigames).
       {"GameStateChangeHero", State::Hero, "Bn_Close_HeroList", "Bn_Close_HeroList"},
       {"GameStateChangeAchieve", State::Achieve, "Bn_Close_Achieve", "Bn_Close_Achieve"},
       {"GameStateChangeShop", State::Shop, "Bn_Close_Shop", "Bn_Close_Shop"},
-      {"GameStateChangeMiniGame", State::MiniGame, "Bn_CloseMiniGame", "Bn_CloseMiniGame"},
       {"GameStateChangeDailyRecord", State::DailyRecord, "Bn_CloseCalender",
        "Bn_CloseCalender:invoked", kInvoke},
-      {"GameStateChangeMiniGame0", State::MiniGame0, "Bn_CloseMiniGame0", "Bn_CloseMiniGame0"},
-      {"GameStateChangeMiniGame1", State::MiniGame1, "Bn_CloseMiniGame1",
-       "Bn_CloseMiniGame1:invoked", kInvoke},
       {"GameStateChangeMiniGamePlay", State::MiniGamePlay, nullptr, nullptr},
   };
   for (const Case& c : cases) {
