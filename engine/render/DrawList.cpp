@@ -193,7 +193,9 @@ void DrawList::AddSprite(const SceneObject& obj, const PlacedRect& rect, const I
   c.sprite = sprite->_spriteName;
   c.fillAmount = std::clamp(sprite->_fillAmount, 0.0f, 1.0f);
   c.fill = sprite->_fill;
-  if (c.color.a > kCoverAlpha) _regions.push_back({&obj, rect, false, here.order});
+  if (sprite->_coversTouches && c.color.a > kCoverAlpha) {
+    _regions.push_back({&obj, rect, false, here.order});
+  }
 }
 
 void DrawList::AddLabel(const SceneObject& obj, const PlacedRect& rect, const Inherited& here) {

@@ -19,6 +19,9 @@ class Sprite : public Behaviour {
   Color _color;
   float _fillAmount = 1;  // 0..1 of the image shown, from the left (or the bottom)
   Fill _fill = Fill::Horizontal;
+  // Whether an opaque sprite keeps touches off the controls drawn below it; a decoration
+  // laid over a control (a pointing arrow) lets them through.
+  bool _coversTouches = true;
 
   void Awake() override;  // makes sure the object has a rectangle
 };

@@ -65,7 +65,7 @@ constexpr Vec3 kRewardAt{0, -30};
 constexpr float kTimeBarY = 440;
 constexpr float kScoreRowY = 392;
 constexpr Vec3 kGridAt{0, -40};
-constexpr float kCellWidth = 330, kCellHeight = 210;
+constexpr float kCellWidth = 346, kCellHeight = 210;
 constexpr int kColumns = 2;
 constexpr Vec3 kPlayAt{0, -440};
 constexpr Vec3 kResultAt{0, -30};
@@ -230,7 +230,7 @@ SceneObject* BuildCardTemplate(SceneObject* grid) {
   SceneObject* card = Hidden(ButtonImage(grid, "MatchCardTemplate", "MatchCard_Face", {}));
   auto* match = card->AddComponent<MatchCard>();
   match->_back = Image(card, "Back_MatchCard", "MatchCard_Back", {});
-  match->tx = Text(card, "Label_MatchCard", "", {}, 290, 170, Strong(36))->GetComponent<Label>();
+  match->tx = Text(card, "Label_MatchCard", "", {}, 310, 170, Strong(32))->GetComponent<Label>();
   Clicks(card).OnClick(match, &MatchCard::ClickCard);
   return card;
 }

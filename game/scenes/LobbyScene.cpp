@@ -148,6 +148,8 @@ PreLessonOpener BuildPreLessonOpener(SceneObject* menu) {
   // It rests right of the button and nudges toward it.
   const Vec3 at = FeatureSlotAt(FeatureSlot::PreLesson) + Vec3{kArrowGap, 0};
   SceneObject* arrow = Image(menu, "Arrow_PreLesson", "Icon_ArrowLeft", at);
+  // It reaches over the next opener, which still takes its touches.
+  arrow->GetComponent<Sprite>()->_coversTouches = false;
   auto* bob = arrow->AddComponent<TweenPosition>();
   bob->_from = at + Vec3{kArrowNudge, 0};
   bob->_to = at - Vec3{kArrowNudge, 0};

@@ -28,12 +28,14 @@ TEST_F(HitTestTest, WhatIsDrawnAboveAButtonCoversItOnlyWhenOpaqueAndNotPartOfIt)
     bool childOfButton;
     bool label;
     bool covers;
+    bool passesTouches = false;
   };
   const Case cases[] = {
       {"a panel backdrop", 0.9f, false, false, true},
       {"a faint veil", 0.4f, false, false, false},
       {"the button's own icon", 1, true, false, false},
       {"a label", 1, false, true, false},
+      {"an opaque decoration that lets touches through", 1, false, false, false, true},
   };
   for (const Case& c : cases) {
     engine.Tree().ClearScene();
@@ -43,7 +45,8 @@ TEST_F(HitTestTest, WhatIsDrawnAboveAButtonCoversItOnlyWhenOpaqueAndNotPartOfIt)
     if (c.label) {
       over->AddComponent<Label>("covering words");
     } else {
-      over->AddComponent<Sprite>("Backdrop", Color(0, 0, 0, c.alpha));
+      over->AddComponent<Sprite>("Backdrop", Color(0, 0, 0, c.alpha))->_coversTouches =
+          !c.passesTouches;
     }
     EXPECT_EQ(Drawn().HitTest({0, 0}), c.covers ? nullptr : button) << c.what;
     EXPECT_EQ(Drawn().CoverAt(button, {0, 0}).has_value(), c.covers) << c.what;

@@ -4,6 +4,7 @@
 // the real lobby "Intro" driven by frames, scripts and direct calls.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/services/PrefStore.h"
 #include "engine/services/WallClock.h"
 #include "engine/ui/Label.h"
@@ -39,7 +41,10 @@ class LobbyTest : public ::testing::Test {
  protected:
   static constexpr double kFrame = 1.0 / 60;
 
-  LobbyTest() : engine(MakeSetup()) {
+  LobbyTest() : LobbyTest(nullptr) {}
+  // With a drawing back end (an offscreen one lets scripts tap and take screenshots).
+  explicit LobbyTest(std::unique_ptr<eng::RenderBackend> renderer)
+      : engine(MakeSetup(std::move(renderer))) {
     eng::Log::SetCapture(true);
     eng::Log::SetQuiet(true);
     RegisterGameScenes(engine.GetScenes());
@@ -101,8 +106,9 @@ class LobbyTest : public ::testing::Test {
   eng::PrefStore& Store() { return engine.GetStore(); }
 
  private:
-  static eng::EngineSetup MakeSetup() {
+  static eng::EngineSetup MakeSetup(std::unique_ptr<eng::RenderBackend> renderer) {
     eng::EngineSetup setup;
+    setup.renderer = std::move(renderer);
     setup.clockStart = StartEpoch();
     setup.resources.Add(QM_BUILD_ASSETS);  // the sound clips
     setup.resources.Add(QM_SOURCE_ASSETS);
