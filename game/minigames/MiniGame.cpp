@@ -171,10 +171,11 @@ Task MiniGame::HeroDeath() {
 
 bool MiniGame::PayOut() {
   _rewardDue = false;
+  const bool best = _monDeathCount > _highScore;
+  keys::Transaction settling;  // the gold and the best score are saved together
   _lobbyLink.SubmitGold(_monDeathCount);
-  if (_monDeathCount <= _highScore) return false;
-  keys::kMiniGame_0.Set(_monDeathCount);
-  return true;
+  if (best) keys::kMiniGame_0.Set(_monDeathCount);
+  return best;
 }
 
 void MiniGame::ShowReward() {

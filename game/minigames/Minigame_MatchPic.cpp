@@ -186,13 +186,15 @@ Task Minigame_MatchPic::GameEnd() {
   _state = GameStates::_inGUI;
   SetText(_textRewardGold, std::to_string(_score));
   SetText(_textResultScore, std::to_string(_score));
-  // What the game earned is settled at once: closing the panel during the result keeps it.
-  _lobbyLink.SubmitGold(_score);
+  // What the game earned is settled at once, the gold with the best score: closing the panel
+  // during the result keeps both.
   const bool best = _score > _highScore;
-  if (best) {
-    keys::kMiniGame_1.Set(_score);
-    _highScore = _score;
+  {
+    keys::Transaction settling;
+    _lobbyLink.SubmitGold(_score);
+    if (best) keys::kMiniGame_1.Set(_score);
   }
+  if (best) _highScore = _score;
   co_await Wait(kPayToResult);
   SetActive(_resultGroup, true);
   if (best) {

@@ -200,7 +200,9 @@ TEST_F(TappingGameTest, SpawnsComeFasterFromTheTwentiethSlainMonsterAndANewGameS
       EXPECT_GE(s.gap, fast ? 0.5 : 0.8 - 1e-6) << s.slainBefore;
       EXPECT_LE(s.gap, (fast ? 0.7 : 1.0) + kFrame + 1e-6) << s.slainBefore;
     }
-    if (game == 0) EXPECT_GT(spawns.back().slainBefore, MiniGame::kFastAfter);
+    if (game == 0) {
+      EXPECT_GT(spawns.back().slainBefore, MiniGame::kFastAfter);
+    }
     ASSERT_TRUE(PlayUntil([&] { return Over(); }, [&] { FaceAway(); }));
     Run(3.2);
     ASSERT_TRUE(Active("Bn_StartMiniGame0"));
