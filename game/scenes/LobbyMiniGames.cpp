@@ -8,7 +8,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Grid.h"
-#include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Tween.h"
 #include "game/lobby/BackKeyMgr.h"
@@ -16,6 +15,7 @@
 #include "game/minigames/MatchCard.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/MiniGameMgr.h"
+#include "game/minigames/MonsterBody.h"
 #include "game/minigames/Minigame_MatchPic.h"
 #include "game/scenes/LobbyKit.h"
 #include "game/scenes/LobbyStyle.h"
@@ -110,8 +110,12 @@ SceneObject* Choice(SceneObject* plate, const std::string& name, const std::stri
 SceneObject* BuildMonster(SceneObject* arena, SceneObject* hero) {
   SceneObject* monster = Hidden(Node(arena, "Monster_MiniGame0"));
   // Our monsters are drawn facing left; mirrored, the monster at scale 1 faces right.
-  Image(monster, "Picture_Monster", "Monster_0", {})->SetLocalScale({-1, 1, 1});
+  SceneObject* picture = Image(monster, "Picture_Monster", "Monster_0", {});
+  picture->SetLocalScale({-1, 1, 1});
+  auto* hit = picture->AddComponent<Animator>();
+  hit->AddState({MonsterBody::kHitState, Animator::Motion::Hit, kSlainLingers, {-24, 0, 0}, false});
   monster->AddComponent<Collider>(kMonsterBodyWidth, kMonsterBodyHeight, false);
+  monster->AddComponent<MonsterBody>()->_picture = hit;
   auto* walk = monster->AddComponent<AutoMove>();
   walk->_isStartPosSpawnPos = true;
   walk->_endPos = hero->LocalPosition();

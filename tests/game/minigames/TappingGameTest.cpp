@@ -113,6 +113,13 @@ TEST_F(TappingGameTest, TheSwordSlaysWhatItMeetsAndTheBackEndsTheGameWithThePayO
   EXPECT_EQ(Get<Animator>("Hero_MiniGame0")->CurrentState(), "Attack_b");
   EXPECT_EQ(SoundLastPlayed(), "Sound/Sound_9");
   EXPECT_EQ(tree.FindAllWithTag("MiniGameFx").size(), 1u);  // the hit label
+  // The slain monster stands a moment; the sword turned away and back meets it no more.
+  const float facing = HeroFacing();
+  Tapping().HeroTurn(facing > 0 ? MiniGame::kFaceLeft : MiniGame::kFaceRight);
+  Frames(2);
+  Tapping().HeroTurn(facing > 0 ? MiniGame::kFaceRight : MiniGame::kFaceLeft);
+  Frames(2);
+  EXPECT_EQ(Slain(), 1);
   ASSERT_TRUE(PlayUntil([&] { return Slain() == 3; }, [&] { FaceNearest(); }));
 
   ASSERT_TRUE(PlayUntil([&] { return Over(); }, [&] { FaceAway(); }));
