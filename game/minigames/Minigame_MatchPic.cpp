@@ -29,10 +29,10 @@ namespace {
 constexpr Vec3 kShown{0, 0, 0};
 constexpr Vec3 kParked{1500, 0, 0};
 constexpr int kShuffleMoves = 20;
-constexpr double kGridSeconds = 0.5;   // the grid lays a new board out, then lets go
-constexpr double kPayToResult = 0.5;   // from the end of the clock to the result panel
-constexpr double kResultSeconds = 3;   // the result panel's time on screen
-constexpr int kWideBoundStage = 139;   // its stage state above 0 widens the words drawn
+constexpr double kGridSeconds = 0.5;  // the grid lays a new board out, then lets go
+constexpr double kPayToResult = 0.5;  // from the end of the clock to the result panel
+constexpr double kResultSeconds = 3;  // the result panel's time on screen
+constexpr int kWideBoundStage = 139;  // its stage state above 0 widens the words drawn
 
 std::string WordOf(const std::map<int, std::string>& texts, int id) {
   const auto it = texts.find(id);

@@ -15,8 +15,8 @@
 #include "game/minigames/MatchCard.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/MiniGameMgr.h"
-#include "game/minigames/MonsterBody.h"
 #include "game/minigames/Minigame_MatchPic.h"
+#include "game/minigames/MonsterBody.h"
 #include "game/scenes/LobbyKit.h"
 #include "game/scenes/LobbyStyle.h"
 #include "game/scenes/SceneKit.h"
@@ -54,9 +54,9 @@ constexpr float kSwordFrom = 30, kSwordTo = 130, kBackFrom = -60, kBackTo = -10;
 constexpr float kContactHeight = 160;
 constexpr float kMonsterBodyWidth = 110, kMonsterBodyHeight = 150;
 constexpr float kSlainLingers = 0.15f;  // a slain monster stands this long, then goes
-constexpr Vec3 kHitLabelAt{110, 95};     // over the sword's tip, in the hero's units
+constexpr Vec3 kHitLabelAt{110, 95};    // over the sword's tip, in the hero's units
 constexpr float kHitLabelSeconds = 0.6f;
-constexpr float kGraveSeconds = 2.5f;
+constexpr float kGraveSeconds = 3.0f;  // until the hero stands again
 constexpr float kTurnButtonX = 180, kTurnButtonY = -410;
 constexpr Vec3 kStartAt{0, -150};
 constexpr Vec3 kRewardAt{0, -30};
@@ -97,8 +97,8 @@ SceneObject* GameClose(SceneObject* parent, const std::string& name, Vec3 at, Ba
 }
 
 // A choice of the menu: the game's picture with its name and a line about it.
-SceneObject* Choice(SceneObject* plate, const std::string& name, const std::string& sprite,
-                    float y, const std::string& title, const std::string& line) {
+SceneObject* Choice(SceneObject* plate, const std::string& name, const std::string& sprite, float y,
+                    const std::string& title, const std::string& line) {
   SceneObject* bn = ButtonImage(plate, name, sprite, {0, y});
   Text(bn, "Label_Title_" + name, title, {95, 40}, 310, 56, Title(36));
   Text(bn, "Label_Line_" + name, line, {95, -30}, 310, 70, Body(23, kWhite));
@@ -144,8 +144,7 @@ void BuildContacts(SceneObject* hero, SceneObject* game) {
 }
 
 SceneObject* BuildHitLabel(SceneObject* arena) {
-  SceneObject* hit =
-      Hidden(Text(arena, "Fx_HitLabel", "+1", {}, 120, 60, Title(44, kGold)));
+  SceneObject* hit = Hidden(Text(arena, "Fx_HitLabel", "+1", {}, 120, 60, Title(44, kGold)));
   auto* pop = hit->AddComponent<Animator>();
   pop->AddState({"Appear", Animator::Motion::Appear, 0.25f, {}, false});
   pop->_defaultState = "Appear";
@@ -184,8 +183,9 @@ SceneObject* BuildTappingGame(SceneObject* menu, const LobbyControllers& c) {
   game->_labelMonDeathCount =
       Text(board, "Label_MonDeathCount", "0", {0, -22}, 200, 66, Title(52))->GetComponent<Label>();
   Text(board, "Label_MonDeathCountTitle", "Slain", {0, 22}, 200, 28, Strong(20, kGold));
-  game->_labelBestScore = Text(panel, "Label_BestScore_MiniGame0", "", {-250, 540}, 190, 70,
-                               Title(24))->GetComponent<Label>();
+  game->_labelBestScore =
+      Text(panel, "Label_BestScore_MiniGame0", "", {-250, 540}, 190, 70, Title(24))
+          ->GetComponent<Label>();
   game->_bnClose = GameClose(panel, "Bn_CloseMiniGame0", {300, 560}, *c.backKey);
   auto* hide = game->_bnClose->AddComponent<BN_ObjSetActive>();
   hide->_targetObj = panel;
@@ -210,11 +210,11 @@ SceneObject* BuildTappingGame(SceneObject* menu, const LobbyControllers& c) {
       CaptionButton(panel, "Bn_StartMiniGame0", "Bn_Start", "Start", kStartAt, Title(40));
   Clicks(start).OnClick(game, &MiniGame::GameStart);
   game->_bnStart = start;
-  Text(panel, "Label_Hint_MiniGame0", "Face each monster before it reaches your back",
-       {0, -250}, 640, 40, Title(26));
+  Text(panel, "Label_Hint_MiniGame0", "Face each monster before it reaches your back", {0, -250},
+       640, 40, Title(26));
 
-  SceneObject* reward = Hidden(Text(panel, "Reward_MiniGame0", "", kRewardAt, 300, 80,
-                                    Title(60, kGold)));
+  SceneObject* reward =
+      Hidden(Text(panel, "Reward_MiniGame0", "", kRewardAt, 300, 80, Title(60, kGold)));
   game->_rewardGroup = reward;
   game->_iconGold = Image(reward, "Icon_RewardGold", "Icon_GoldLarge", {});
   game->_fxHighScore = BuildHighScoreFx(panel, "Fx_HighScore_MiniGame0", {0, 70});
@@ -244,15 +244,15 @@ SceneObject* BuildCardResult(SceneObject* panel, Minigame_MatchPic& game) {
   Text(result, "Label_ResultTitle_MiniGame1", "Time's up!", {0, 150}, 480, 70, Strong(46));
   Text(result, "Label_ResultScoreTitle", "Score", {-110, 40}, 200, 50,
        Body(32, kMutedInk, Label::Align::Left));
-  game._textResultScore =
-      Text(result, "Label_ResultScore", "0", {110, 40}, 200, 60, Strong(44, kInk, Label::Align::Right))
-          ->GetComponent<Label>();
+  game._textResultScore = Text(result, "Label_ResultScore", "0", {110, 40}, 200, 60,
+                               Strong(44, kInk, Label::Align::Right))
+                              ->GetComponent<Label>();
   Text(result, "Label_RewardGoldTitle", "Gold", {-110, -50}, 200, 50,
        Body(32, kMutedInk, Label::Align::Left));
   Image(result, "Icon_ResultGold", "Icon_GoldLarge", {-10, -50});
-  game._textRewardGold =
-      Text(result, "Label_RewardGold", "0", {110, -50}, 200, 60, Strong(44, kDeepGold, Label::Align::Right))
-          ->GetComponent<Label>();
+  game._textRewardGold = Text(result, "Label_RewardGold", "0", {110, -50}, 200, 60,
+                              Strong(44, kDeepGold, Label::Align::Right))
+                             ->GetComponent<Label>();
   game._fxHighScore = BuildHighScoreFx(result, "Fx_HighScore_MiniGame1", {0, -150});
   return result;
 }
@@ -275,18 +275,21 @@ SceneObject* BuildCardGame(SceneObject* menu, const LobbyControllers& c) {
   c.backKey->DeclarePanel(LobbyState::MiniGame1, "Bn_CloseMiniGame1", BackKeyMgr::Closing::Invoke);
 
   Image(panel, "Frame_Time_MiniGame1", "Gauge_TimerFrame", {0, kTimeBarY});
-  game->_timeSlider = Image(panel, "Gauge_Time_MiniGame1", "Gauge_TimerFill", {0, kTimeBarY}, kGreen)
-                          ->GetComponent<Sprite>();
-  game->_timeText = Text(panel, "Label_Time_MiniGame1", "40", {0, kScoreRowY}, 160, 56,
-                         Strong(44))->GetComponent<Label>();
+  game->_timeSlider =
+      Image(panel, "Gauge_Time_MiniGame1", "Gauge_TimerFill", {0, kTimeBarY}, kGreen)
+          ->GetComponent<Sprite>();
+  game->_timeText = Text(panel, "Label_Time_MiniGame1", "40", {0, kScoreRowY}, 160, 56, Strong(44))
+                        ->GetComponent<Label>();
   Text(panel, "Label_ScoreTitle_MiniGame1", "Score", {-270, kScoreRowY}, 120, 40,
        Body(28, kMutedInk, Label::Align::Left));
   game->_textScore = Text(panel, "Label_Score_MiniGame1", "0", {-150, kScoreRowY}, 110, 50,
-                          Strong(36, kInk, Label::Align::Left))->GetComponent<Label>();
+                          Strong(36, kInk, Label::Align::Left))
+                         ->GetComponent<Label>();
   Text(panel, "Label_BestTitle_MiniGame1", "Best", {150, kScoreRowY}, 100, 40,
        Body(28, kMutedInk, Label::Align::Left));
   game->_txHighScore = Text(panel, "Label_Best_MiniGame1", "0", {250, kScoreRowY}, 110, 50,
-                            Strong(36, kDeepGold, Label::Align::Left))->GetComponent<Label>();
+                            Strong(36, kDeepGold, Label::Align::Left))
+                           ->GetComponent<Label>();
 
   SceneObject* grid = Node(panel, "Grid_MatchCard", kGridAt);
   auto* layout = grid->AddComponent<Grid>(kCellWidth, kCellHeight, kColumns);

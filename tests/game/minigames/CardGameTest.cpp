@@ -47,7 +47,8 @@ TEST_F(CardGameTest, ShowingTheGameLaysOutAFaceDownBoardThatWaitsForPlay) {
   }
 }
 
-TEST_F(CardGameTest, CardsAreIgnoredAndTheClockStandsBeforePlayDuringTheResultAndWhileABoardIsReplaced) {
+TEST_F(CardGameTest,
+       CardsAreIgnoredAndTheClockStandsBeforePlayDuringTheResultAndWhileABoardIsReplaced) {
   OpenCards();
   // Before Play.
   Pick(0);

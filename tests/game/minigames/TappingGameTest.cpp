@@ -199,8 +199,8 @@ TEST_F(TappingGameTest, SpawnsComeFasterFromTheTwentiethSlainMonsterAndANewGameS
     spawns.clear();
     last = -1;
     Start();
-    ASSERT_TRUE(PlayUntil([&] { return Slain() >= (game == 0 ? 26 : 3); },
-                          [&] { FaceNearest(), watch(); }))
+    ASSERT_TRUE(
+        PlayUntil([&] { return Slain() >= (game == 0 ? 26 : 3); }, [&] { FaceNearest(), watch(); }))
         << "game " << game;
     for (const Spawn& s : spawns) {
       const bool fast = s.slainBefore >= MiniGame::kFastAfter;
@@ -233,7 +233,7 @@ TEST_F(TappingGameTest, NothingChangesAfterTheHeroHasDied) {
     for (SceneObject* m : Monsters()) EXPECT_TRUE(left.count(m->Id())) << t;
     Frames(1);
   }
-  EXPECT_EQ(Gold(), 2);  // paid once
+  EXPECT_EQ(Gold(), 2);   // paid once
   EXPECT_EQ(Slain(), 0);  // reset once
   EXPECT_TRUE(Active("Bn_StartMiniGame0"));
   Run(3);
@@ -246,8 +246,11 @@ TEST_F(TappingGameTest, ThePayOutGroupsThousandsPlacesTheIconByTheTextAndKeepsTh
     const char* text;
     int stored;
     bool effect;
-  } cases[] = {{0, 1, "1", 1, true},        {5, 5, "5", 5, false}, {5, 6, "6", 6, true},
-               {0, 1234, "1,234", 1234, true}, {2000, 1234, "1,234", 2000, false}};
+  } cases[] = {{0, 1, "1", 1, true},
+               {5, 5, "5", 5, false},
+               {5, 6, "6", 6, true},
+               {0, 1234, "1,234", 1234, true},
+               {2000, 1234, "1,234", 2000, false}};
   for (const Case& c : cases) {
     Store().SetInt("MiniGame_0", c.best);
     Store().SetInt("MyGold", 100);
