@@ -25,11 +25,11 @@ enum class FeatureSlot {
   Calendar,
   // lower row
   PreLesson,
+  PreLessonArrow,  // kept free: the arrow that points at the pre-lesson's opener
   MiniGame,
   GameService,
   MyWords,
   Review,
-  Spare,
 };
 inline constexpr int kFeaturesPerRow = 6;
 inline constexpr float kFeatureRowY[2] = {-335, -460};

@@ -145,10 +145,10 @@ struct PreLessonOpener {
 PreLessonOpener BuildPreLessonOpener(SceneObject* menu) {
   SceneObject* button =
       FeatureButton(menu, "Bn_Open_PreLesson", "Bn_PreLesson", "Alphabet", FeatureSlot::PreLesson);
-  // It rests right of the button and nudges toward it.
+  // It rests in the free slot right of the button and nudges toward it.
   const Vec3 at = FeatureSlotAt(FeatureSlot::PreLesson) + Vec3{kArrowGap, 0};
   SceneObject* arrow = Image(menu, "Arrow_PreLesson", "Icon_ArrowLeft", at);
-  // It reaches over the next opener, which still takes its touches.
+  // A pointer only: a touch on it reaches what lies below.
   arrow->GetComponent<Sprite>()->_coversTouches = false;
   auto* bob = arrow->AddComponent<TweenPosition>();
   bob->_from = at + Vec3{kArrowNudge, 0};
