@@ -7,7 +7,8 @@
 namespace eng {
 
 Behaviour::Behaviour(const Behaviour& o)
-    : _enabled(o._enabled),
+    : _type(o._type),
+      _enabled(o._enabled),
       _hasUpdate(o._hasUpdate),
       _hasFixedUpdate(o._hasFixedUpdate),
       _cloner(o._cloner),

@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Message.h"
 
@@ -84,11 +85,13 @@ class Behaviour {
                              const MessageArg& arg);
 
   SceneObject* _object = nullptr;
+  const ComponentType* _type = nullptr;  // of the most derived type; set when added
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;
   bool _enabledRun = false;  // OnEnable ran and OnDisable has not yet
   bool _destroyed = false;
+  bool _leaving = false;  // its object is to be destroyed at the end of the frame
   bool _hasUpdate = false;
   bool _hasFixedUpdate = false;
   int _updateSlot = -1;

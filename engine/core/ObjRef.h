@@ -4,6 +4,7 @@
 // Behaviours keep references to other objects in ObjRef fields. When a template is copied,
 // references that point into the copied subtree are redirected to the matching copies
 // (the copy constructor consults the clone map the copier has installed).
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -47,12 +48,22 @@ class ObjRef {
   std::weak_ptr<void> _alive;
 };
 
-// A reference to the component T on a scene object; null when either is gone.
+// A reference to the component T on a scene object (the object's first T); null when either
+// is gone. The component is looked up once and again only after the object's behaviours have
+// changed. A copy (of a template, too) refers to the T of the object its ObjRef refers to and
+// looks it up anew.
 template <class T>
 class CompRef {
  public:
   CompRef() = default;
   CompRef(T* c) : _obj(c ? c->Object() : nullptr) {}  // NOLINT: implicit on purpose
+  CompRef(const CompRef& o) : _obj(o._obj) {}
+  CompRef& operator=(const CompRef& o) {
+    _obj = o._obj;
+    _component = nullptr;
+    _generation = 0;
+    return *this;
+  }
   T* Get() const;
   T* operator->() const;
   explicit operator bool() const { return Get() != nullptr; }
@@ -60,6 +71,8 @@ class CompRef {
 
  private:
   ObjRef _obj;
+  mutable T* _component = nullptr;
+  mutable std::uint64_t _generation = 0;  // the object's component generation it was found at
 };
 
 }  // namespace eng

@@ -129,9 +129,17 @@ void SceneObject::Translate(Vec3 delta, Space space) {
 Behaviour* SceneObject::Attach(std::unique_ptr<Behaviour> b) {
   Behaviour* raw = b.get();
   raw->_object = this;
+  raw->_leaving = _destroyPending;
   _behaviours.push_back(std::move(b));
+  ++_componentGeneration;
   _tree->OnComponentAdded(this, raw);
   return raw;
+}
+
+void SceneObject::MarkDestroyed(Behaviour* b) {
+  if (b->_destroyed) return;
+  b->_destroyed = true;
+  ++_componentGeneration;
 }
 
 bool SceneObject::SendMessage(std::string_view name, MessageArg arg) {

@@ -1,10 +1,12 @@
 #pragma once
 // Scene objects: a tree of named, tagged objects with an active flag, a local transform
 // (position, scale, z rotation) and behaviours.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -72,6 +74,8 @@ class SceneObject {
   void Translate(Vec3 delta, Space space = Space::Self);
 
   // --- behaviours ---
+  // Lookups by type find a behaviour of type T or of a type derived from T, the first one
+  // added that is not destroyed (see ComponentType).
   template <class T, class... A>
   T* AddComponent(A&&... args);
   template <class T>
@@ -80,7 +84,15 @@ class SceneObject {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // GetComponent of each of the types at once, remembered on the object until its behaviours
+  // change: for walks that ask every object for the same few types each frame (one set of
+  // types at a time is remembered; another set replaces it).
+  template <class... T>
+  std::tuple<T*...> GetComponentSet() const;
   const std::vector<std::unique_ptr<Behaviour>>& Behaviours() const { return _behaviours; }
+  // Changes whenever a behaviour is added to the object, destroyed or removed, so a lookup
+  // made at one value holds while the value stays.
+  std::uint64_t ComponentGeneration() const { return _componentGeneration; }
 
   // --- messages ---
   // Runs the handler `name` on every behaviour of this object. Logs one line and does
@@ -94,6 +106,10 @@ class SceneObject {
   SceneObject(SceneTree& tree, std::string name);
   size_t SiblingCount() const;
   Behaviour* Attach(std::unique_ptr<Behaviour> b);
+  // Marks a behaviour destroyed (lookups pass it by from now on).
+  void MarkDestroyed(Behaviour* b);
+  template <class T>
+  T* FindComponent() const;
 
   SceneTree* _tree;
   std::uint64_t _id;
@@ -110,6 +126,12 @@ class SceneObject {
   Vec3 _localScale{1, 1, 1};
   Vec3 _euler;
   std::vector<std::unique_ptr<Behaviour>> _behaviours;
+  std::uint64_t _componentGeneration = 1;
+  // What GetComponentSet found last: for which set of types, at which generation.
+  static constexpr size_t kSetSize = 8;
+  mutable const void* _setKey = nullptr;
+  mutable std::uint64_t _setGeneration = 0;
+  mutable std::array<Behaviour*, kSetSize> _set{};
   std::shared_ptr<void> _alive;
 };
 
@@ -135,6 +157,7 @@ T* SceneObject::AddComponent(A&&... args) {
   static_assert(std::is_base_of_v<Behaviour, T>, "components derive from eng::Behaviour");
   auto b = std::make_unique<T>(std::forward<A>(args)...);
   Behaviour& base = *b;
+  base._type = &ComponentType::Of<T>();
   base._hasUpdate = detail::OverridesUpdate<T>::value;
   base._hasFixedUpdate = detail::OverridesFixed<T>::value;
   if constexpr (std::is_copy_constructible_v<T>) {
@@ -148,12 +171,17 @@ T* SceneObject::AddComponent(A&&... args) {
 }
 
 template <class T>
-T* SceneObject::GetComponent() const {
+T* SceneObject::FindComponent() const {
   for (const auto& b : _behaviours) {
-    if (b->_destroyed) continue;
-    if (auto* t = dynamic_cast<T*>(b.get())) return t;
+    if (!b->_destroyed && b->_type->Is<T>(b.get())) return ComponentCast<T>(b.get());
   }
   return nullptr;
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  static_assert(std::is_polymorphic_v<T>, "components are looked up by a behaviour's class");
+  return FindComponent<T>();
 }
 
 template <class T>
@@ -171,7 +199,7 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
   std::vector<T*> out;
   if (!includeInactive && !_activeInHierarchy) return out;
   for (const auto& b : _behaviours) {
-    if (auto* t = dynamic_cast<T*>(b.get()); t && !b->_destroyed) out.push_back(t);
+    if (!b->_destroyed && b->_type->Is<T>(b.get())) out.push_back(ComponentCast<T>(b.get()));
   }
   for (const auto& c : _children) {
     auto sub = c->GetComponentsInChildren<T>(includeInactive);
@@ -180,10 +208,36 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
   return out;
 }
 
+namespace detail {
+// One address per set of types, naming the set in an object's memo.
+template <class... T>
+inline constexpr char kComponentSetKey = 0;
+}  // namespace detail
+
+template <class... T>
+std::tuple<T*...> SceneObject::GetComponentSet() const {
+  static_assert(sizeof...(T) <= kSetSize, "at most kSetSize types in one set");
+  static_assert((std::is_base_of_v<Behaviour, T> && ...), "a set names behaviour classes");
+  constexpr const void* key = &detail::kComponentSetKey<T...>;
+  if (_setKey != key || _setGeneration != _componentGeneration) {
+    size_t i = 0;
+    ((_set[i++] = FindComponent<T>()), ...);
+    _setKey = key;
+    _setGeneration = _componentGeneration;
+  }
+  size_t i = 0;
+  return {static_cast<T*>(_set[i++])...};
+}
+
 template <class T>
 T* CompRef<T>::Get() const {
   SceneObject* o = _obj.Get();
-  return o ? o->GetComponent<T>() : nullptr;
+  if (!o) return nullptr;
+  if (_generation != o->ComponentGeneration()) {
+    _component = o->GetComponent<T>();
+    _generation = o->ComponentGeneration();
+  }
+  return _component;
 }
 
 template <class T>

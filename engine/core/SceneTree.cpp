@@ -162,34 +162,42 @@ void SceneTree::Disable(Behaviour* b) {
 }
 
 void SceneTree::Register(Behaviour* b) {
-  if (b->_hasUpdate && b->_updateSlot < 0) {
-    b->_updateSlot = static_cast<int>(_updaters.size());
-    _updaters.push_back(b);
-  }
-  if (b->_hasFixedUpdate && b->_fixedSlot < 0) {
-    b->_fixedSlot = static_cast<int>(_fixedUpdaters.size());
-    _fixedUpdaters.push_back(b);
-  }
+  if (b->_hasUpdate) Join(_updaters, b);
+  if (b->_hasFixedUpdate) Join(_fixedUpdaters, b);
 }
 
 void SceneTree::Unregister(Behaviour* b) {
-  if (b->_updateSlot >= 0) {
-    _updaters[b->_updateSlot] = nullptr;
-    b->_updateSlot = -1;
-    _updatersDirty = true;
-  }
-  if (b->_fixedSlot >= 0) {
-    _fixedUpdaters[b->_fixedSlot] = nullptr;
-    b->_fixedSlot = -1;
-    _fixedDirty = true;
-  }
+  Leave(_updaters, b);
+  Leave(_fixedUpdaters, b);
 }
 
-void SceneTree::Compact(std::vector<Behaviour*>& list, bool fixed) {
-  std::erase(list, nullptr);
-  for (size_t i = 0; i < list.size(); ++i) {
-    (fixed ? list[i]->_fixedSlot : list[i]->_updateSlot) = static_cast<int>(i);
+void SceneTree::Join(UpdateList& list, Behaviour* b) {
+  int& slot = b->*list.slot;
+  if (slot >= 0) return;
+  slot = static_cast<int>(list.entries.size());
+  list.entries.push_back(b);
+}
+
+void SceneTree::Leave(UpdateList& list, Behaviour* b) {
+  int& slot = b->*list.slot;
+  if (slot < 0) return;
+  list.entries[slot] = nullptr;
+  slot = -1;
+  list.holes = true;
+}
+
+template <void (Behaviour::*Hook)()>
+void SceneTree::Run(UpdateList& list) {
+  // By index: the calls may make behaviours join (at the end) or leave (in place).
+  for (size_t i = 0; i < list.entries.size(); ++i) {
+    Behaviour* b = list.entries[i];
+    if (!b || !b->_started || b->_leaving) continue;
+    (b->*Hook)();
   }
+  if (!list.holes) return;
+  std::erase(list.entries, nullptr);
+  for (size_t i = 0; i < list.entries.size(); ++i) list.entries[i]->*list.slot = static_cast<int>(i);
+  list.holes = false;
 }
 
 void SceneTree::OnActiveChanged(SceneObject* obj) { Refresh(obj); }
@@ -267,6 +275,7 @@ void SceneTree::AttachRoot(std::unique_ptr<SceneObject> obj, bool persistent) {
 void SceneTree::Destroy(SceneObject* obj) {
   if (!obj || obj->_destroyPending) return;
   obj->_destroyPending = true;
+  for (const auto& b : obj->_behaviours) b->_leaving = true;
   _destroyQueue.emplace_back(obj);
 }
 
@@ -301,6 +310,7 @@ void SceneTree::DestroyNow(SceneObject* obj) {
     stack.pop_back();
     o->_dying = true;
     o->_destroyPending = true;
+    for (const auto& b : o->_behaviours) b->_leaving = true;
     for (const auto& c : o->_children) stack.push_back(c.get());
   }
   // Hidden first (children before parents), then destroyed (children before parents).
@@ -317,11 +327,9 @@ void SceneTree::CallOnDestroy(SceneObject* obj) {
     _scheduler.StopAll(b);
     Unregister(b);
     std::replace(_startQueue.begin(), _startQueue.end(), b, static_cast<Behaviour*>(nullptr));
-    if (b->_awoken && !b->_destroyed) {
-      b->_destroyed = true;
-      b->OnDestroy();
-    }
-    b->_destroyed = true;
+    const bool wasDestroyed = b->_destroyed;
+    obj->MarkDestroyed(b);
+    if (b->_awoken && !wasDestroyed) b->OnDestroy();
   }
 }
 
@@ -331,14 +339,15 @@ void SceneTree::DestroyBehaviourNow(Behaviour* b) {
   Disable(b);
   Unregister(b);
   std::replace(_startQueue.begin(), _startQueue.end(), b, static_cast<Behaviour*>(nullptr));
-  if (b->_awoken && !b->_destroyed) {
-    b->_destroyed = true;
-    b->OnDestroy();
-  }
-  b->_destroyed = true;
+  const bool wasDestroyed = b->_destroyed;
+  o->MarkDestroyed(b);
+  if (b->_awoken && !wasDestroyed) b->OnDestroy();
   auto it = std::find_if(o->_behaviours.begin(), o->_behaviours.end(),
                          [&](const auto& p) { return p.get() == b; });
-  if (it != o->_behaviours.end()) o->_behaviours.erase(it);
+  if (it != o->_behaviours.end()) {
+    o->_behaviours.erase(it);
+    ++o->_componentGeneration;
+  }
 }
 
 void SceneTree::ClearScene() {
@@ -362,8 +371,8 @@ void SceneTree::ClearAll() {
   _persistentRoots.clear();
   _scheduler.Clear();
   _startQueue.clear();
-  _updaters.clear();
-  _fixedUpdaters.clear();
+  _updaters.entries.clear();
+  _fixedUpdaters.entries.clear();
 }
 
 // --- frame phases ---
@@ -373,36 +382,16 @@ void SceneTree::RunStarts() {
     auto queue = std::move(_startQueue);
     _startQueue.clear();
     for (Behaviour* b : queue) {
-      if (!b || b->_started || !b->_enabledRun || b->_object->_destroyPending) continue;
+      if (!b || b->_started || !b->_enabledRun || b->_leaving) continue;
       b->_started = true;
       b->Start();
     }
   }
 }
 
-void SceneTree::RunFixedUpdate() {
-  for (size_t i = 0; i < _fixedUpdaters.size(); ++i) {
-    Behaviour* b = _fixedUpdaters[i];
-    if (!b || !b->_started || b->_object->_destroyPending) continue;
-    b->FixedUpdate();
-  }
-  if (_fixedDirty) {
-    Compact(_fixedUpdaters, true);
-    _fixedDirty = false;
-  }
-}
+void SceneTree::RunFixedUpdate() { Run<&Behaviour::FixedUpdate>(_fixedUpdaters); }
 
-void SceneTree::RunUpdate() {
-  for (size_t i = 0; i < _updaters.size(); ++i) {
-    Behaviour* b = _updaters[i];
-    if (!b || !b->_started || b->_object->_destroyPending) continue;
-    b->Update();
-  }
-  if (_updatersDirty) {
-    Compact(_updaters, false);
-    _updatersDirty = false;
-  }
-}
+void SceneTree::RunUpdate() { Run<&Behaviour::Update>(_updaters); }
 
 void SceneTree::BroadcastFocus(bool focused) {
   std::vector<ObjRef> objs;

@@ -91,7 +91,20 @@ class SceneTree {
   void DestroyNow(SceneObject* obj);
   void DestroyBehaviourNow(Behaviour* b);
   void CallOnDestroy(SceneObject* obj);
-  void Compact(std::vector<Behaviour*>& list, bool fixed);
+  // Behaviours that get one of the per-step calls (FixedUpdate or Update), in the order they
+  // joined. Leaving empties an entry in place, so a walk under way is not disturbed; the list
+  // closes up after its next walk.
+  struct UpdateList {
+    std::vector<Behaviour*> entries;
+    int Behaviour::*slot;  // where a behaviour keeps its place in this list (-1: not in it)
+    bool holes = false;
+  };
+  static void Join(UpdateList& list, Behaviour* b);
+  static void Leave(UpdateList& list, Behaviour* b);
+  // Calls Hook on every started behaviour of the list whose object is not about to be
+  // destroyed, then closes up the list.
+  template <void (Behaviour::*Hook)()>
+  static void Run(UpdateList& list);
   std::unique_ptr<SceneObject> CloneStructure(const SceneObject& src, SceneObject* parent,
                                               ObjRef::CloneMap& map,
                                               std::vector<SceneObject*>& order);
@@ -102,10 +115,8 @@ class SceneTree {
 
   std::vector<std::unique_ptr<SceneObject>> _sceneRoots;
   std::vector<std::unique_ptr<SceneObject>> _persistentRoots;
-  std::vector<Behaviour*> _updaters;
-  std::vector<Behaviour*> _fixedUpdaters;
-  bool _updatersDirty = false;
-  bool _fixedDirty = false;
+  UpdateList _updaters{{}, &Behaviour::_updateSlot};
+  UpdateList _fixedUpdaters{{}, &Behaviour::_fixedSlot};
   std::vector<Behaviour*> _startQueue;
   std::vector<ObjRef> _pendingActivation;
   std::vector<ObjRef> _destroyQueue;

@@ -97,6 +97,33 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
   EXPECT_EQ(tree.Find("C"), nullptr);
 }
 
+// Counts the steps it gets.
+class StepCounter : public Behaviour {
+ public:
+  int _steps = 0;
+  void Start() override { ++_steps; }
+  void FixedUpdate() override { ++_steps; }
+  void Update() override { ++_steps; }
+};
+
+TEST_F(Lifecycle, AnObjectAboutToBeDestroyedGetsNoMoreSteps) {
+  // Its children still run this frame; behaviours added to it after Destroy do not.
+  auto* p = tree.Create("P");
+  auto* c = tree.Create("C", p);
+  auto* early = p->AddComponent<StepCounter>();
+  auto* child = c->AddComponent<StepCounter>();
+  Frames(1);
+  ASSERT_EQ(early->_steps, 3);
+  tree.Destroy(p);
+  auto* late = p->AddComponent<StepCounter>();
+  tree.RunStarts();
+  tree.RunFixedUpdate();
+  tree.RunUpdate();
+  EXPECT_EQ(early->_steps, 3);
+  EXPECT_EQ(late->_steps, 0);
+  EXPECT_EQ(child->_steps, 5);
+}
+
 TEST_F(Lifecycle, CopyRedirectsReferencesIntoTheCopiedSubtree) {
   auto* outside = tree.Create("Outside");
   auto* tmpl = tree.Create("Template");
