@@ -45,7 +45,8 @@ struct Affine2 {
 
   static Affine2 Compose(Vec3 pos, float degreesZ, Vec3 scale) {
     const float r = degreesZ * 3.14159265358979f / 180.f;
-    const float cs = std::cos(r), sn = std::sin(r);
+    // Unturned objects are the rule: skip the trigonometry (sin keeps the sign of a zero).
+    const float cs = r == 0 ? 1.0f : std::cos(r), sn = r == 0 ? r : std::sin(r);
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, pos.x, pos.y};
   }
   Affine2 operator*(const Affine2& o) const {

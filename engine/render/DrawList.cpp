@@ -62,8 +62,7 @@ Color Greyed(Color c) {
   return {l, l, l, c.a};
 }
 
-Color ButtonTint(const SceneObject& obj, Color c) {
-  const auto* button = obj.GetComponent<Button>();
+Color ButtonTint(const Button* button, Color c) {
   if (!button) return c;
   if (!button->IsInteractive()) return Greyed(c);
   if (!button->IsPressed()) return c;
@@ -117,13 +116,21 @@ int WalkIndex(const SceneObject* obj) {
 // --- placed rectangles ---
 
 void PlacedRect::ScreenBounds(Vec3& lo, Vec3& hi) const {
-  const Vec3 corners[] = {min, {max.x, min.y}, {min.x, max.y}, max};
-  lo = hi = transform.Apply(corners[0]);
-  for (const Vec3& c : corners) {
-    const Vec3 p = transform.Apply(c);
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  // The four corners placed, as Affine2::Apply places them, in plain numbers: this runs for
+  // every object drawn.
+  const Affine2& t = transform;
+  const float xs[] = {min.x, max.x, min.x, max.x}, ys[] = {min.y, min.y, max.y, max.y};
+  float loX = t.a * xs[0] + t.c * ys[0] + t.tx, loY = t.b * xs[0] + t.d * ys[0] + t.ty;
+  float hiX = loX, hiY = loY;
+  for (int i = 1; i < 4; ++i) {
+    const float x = t.a * xs[i] + t.c * ys[i] + t.tx, y = t.b * xs[i] + t.d * ys[i] + t.ty;
+    loX = std::min(loX, x);
+    loY = std::min(loY, y);
+    hiX = std::max(hiX, x);
+    hiY = std::max(hiY, y);
   }
+  lo = {loX, loY};
+  hi = {hiX, hiY};
 }
 
 bool PlacedRect::Contains(Vec3 uiPoint) const {
@@ -157,22 +164,25 @@ void DrawList::Build(const SceneTree& tree, const LocalAdNetwork* ads) {
 
 void DrawList::Visit(const SceneObject& obj, const Inherited& parent) {
   if (!obj.ActiveInHierarchy()) return;
-  const Animator* anim = ActiveAnimator(obj);
+  // What the object draws, found once and remembered until its behaviours change.
+  const auto [layout, sprite, label, input, button, animator] =
+      obj.GetComponentSet<LayoutRect, Sprite, Label, TextInput, Button, Animator>();
+  const Animator* anim = animator && animator->Enabled() ? animator : nullptr;
   Inherited here{parent.transform * LocalWithAnimator(obj, anim), parent.alpha, parent.flash,
                  _visited++};
   if (anim) {
     here.alpha *= anim->_alpha;
     here.flash = std::max(here.flash, anim->_flash);
   }
-  if (const auto* layout = obj.GetComponent<LayoutRect>()) {
+  if (layout) {
     here.alpha *= layout->_alpha;
     const PlacedRect rect = Place(here.transform, *layout);
     if (TouchesScreen(rect)) {
       const size_t regionsBefore = _regions.size();
-      AddSprite(obj, rect, here);
-      AddLabel(obj, rect, here);
-      AddInput(obj, rect, here);
-      if (obj.GetComponent<Button>() || obj.GetComponent<TextInput>()) {
+      if (sprite) AddSprite(obj, *sprite, button, rect, here);
+      if (label) AddLabel(obj, *label, rect, here);
+      if (input) AddInput(obj, *input, rect, here);
+      if (button || input) {
         _regions.resize(regionsBefore);  // a control's own sprite is the control
         _regions.push_back({&obj, rect, true, here.order});
       }
@@ -181,46 +191,46 @@ void DrawList::Visit(const SceneObject& obj, const Inherited& parent) {
   for (size_t i = 0; i < obj.ChildCount(); ++i) Visit(*obj.Child(i), here);
 }
 
-void DrawList::AddSprite(const SceneObject& obj, const PlacedRect& rect, const Inherited& here) {
-  const auto* sprite = obj.GetComponent<Sprite>();
-  if (!sprite || !sprite->Enabled()) return;
+void DrawList::AddSprite(const SceneObject& obj, const Sprite& sprite, const Button* button,
+                         const PlacedRect& rect, const Inherited& here) {
+  if (!sprite.Enabled()) return;
   DrawCommand& c = _commands.emplace_back();
   c.kind = DrawCommand::Kind::Sprite;
   c.object = &obj;
   c.rect = rect;
-  c.color = Faded(ButtonTint(obj, sprite->_color), here.alpha);
+  c.color = Faded(ButtonTint(button, sprite._color), here.alpha);
   c.flash = here.flash;
-  c.sprite = sprite->_spriteName;
-  c.fillAmount = std::clamp(sprite->_fillAmount, 0.0f, 1.0f);
-  c.fill = sprite->_fill;
-  if (sprite->_coversTouches && c.color.a > kCoverAlpha) {
+  c.sprite = sprite._spriteName;
+  c.fillAmount = std::clamp(sprite._fillAmount, 0.0f, 1.0f);
+  c.fill = sprite._fill;
+  if (sprite._coversTouches && c.color.a > kCoverAlpha) {
     _regions.push_back({&obj, rect, false, here.order});
   }
 }
 
-void DrawList::AddLabel(const SceneObject& obj, const PlacedRect& rect, const Inherited& here) {
-  const auto* label = obj.GetComponent<Label>();
-  if (!label || !label->Enabled() || label->_text.empty()) return;
+void DrawList::AddLabel(const SceneObject& obj, const Label& label, const PlacedRect& rect,
+                        const Inherited& here) {
+  if (!label.Enabled() || label._text.empty()) return;
   DrawCommand& c = _commands.emplace_back();
   c.kind = DrawCommand::Kind::Text;
   c.object = &obj;
   c.rect = rect;
-  c.color = Faded(label->_color, here.alpha);
+  c.color = Faded(label._color, here.alpha);
   c.flash = here.flash;
-  c.text = label->_text;
-  c.fontSize = label->_fontSize;
-  c.align = label->_align;
-  c.effect = label->_effect;
-  c.effectColor = label->_effectColor;
-  c.bold = label->_bold;
-  c.lineSpacing = label->_lineSpacing;
+  c.text = label._text;
+  c.fontSize = label._fontSize;
+  c.align = label._align;
+  c.effect = label._effect;
+  c.effectColor = label._effectColor;
+  c.bold = label._bold;
+  c.lineSpacing = label._lineSpacing;
 }
 
-void DrawList::AddInput(const SceneObject& obj, const PlacedRect& rect, const Inherited& here) {
-  const auto* input = obj.GetComponent<TextInput>();
-  if (!input || !input->Enabled()) return;
-  const bool empty = input->_value.empty();
-  if (empty && input->_placeholder.empty() && !input->_selected) return;
+void DrawList::AddInput(const SceneObject& obj, const TextInput& input, const PlacedRect& rect,
+                        const Inherited& here) {
+  if (!input.Enabled()) return;
+  const bool empty = input._value.empty();
+  if (empty && input._placeholder.empty() && !input._selected) return;
   DrawCommand& c = _commands.emplace_back();
   c.kind = DrawCommand::Kind::Text;
   c.object = &obj;
@@ -228,14 +238,14 @@ void DrawList::AddInput(const SceneObject& obj, const PlacedRect& rect, const In
   c.rect.min.x += std::min(kInputPadding, (rect.max.x - rect.min.x) / 4);
   c.rect.max.x -= std::min(kInputPadding, (rect.max.x - rect.min.x) / 4);
   c.color = Faded(empty ? kInputPlaceholder : kInputText, here.alpha);
-  c.text = empty                ? input->_placeholder
-           : input->_isPassword ? Dots(utf8::Count(input->_value))
-                                : input->_value;
+  c.text = empty               ? input._placeholder
+           : input._isPassword ? Dots(utf8::Count(input._value))
+                               : input._value;
   c.markup = false;
   c.fontSize = std::clamp(static_cast<int>((rect.max.y - rect.min.y) * kInputFontOfHeight), 1,
                           kInputMaxFont);
   c.align = Label::Align::Left;
-  c.caret = input->_selected;
+  c.caret = input._selected;
   if (c.caret && empty) c.text.clear();  // the caret stands where typing begins
 }
 

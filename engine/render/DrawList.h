@@ -22,8 +22,12 @@
 
 namespace eng {
 
+class Button;
+class Label;
 class LocalAdNetwork;
 class SceneObject;
+class Sprite;
+class TextInput;
 class SceneTree;
 
 class DrawList {
@@ -58,9 +62,12 @@ class DrawList {
     int order = 0;  // the object's place in the walk
   };
   void Visit(const SceneObject& obj, const Inherited& parent);
-  void AddSprite(const SceneObject& obj, const PlacedRect& rect, const Inherited& here);
-  void AddLabel(const SceneObject& obj, const PlacedRect& rect, const Inherited& here);
-  void AddInput(const SceneObject& obj, const PlacedRect& rect, const Inherited& here);
+  void AddSprite(const SceneObject& obj, const Sprite& sprite, const Button* button,
+                 const PlacedRect& rect, const Inherited& here);
+  void AddLabel(const SceneObject& obj, const Label& label, const PlacedRect& rect,
+                const Inherited& here);
+  void AddInput(const SceneObject& obj, const TextInput& input, const PlacedRect& rect,
+                const Inherited& here);
   void AddBanners(const LocalAdNetwork& ads);
   // The topmost region at the point, with a control's own parts seen as the control.
   const HitRegion* TopmostAt(Vec3 uiPoint) const;
