@@ -147,56 +147,66 @@ float Progress(const Animator::State& s, float t) {
 }  // namespace
 
 Animator& Animator::AddState(State s) {
-  auto same = std::find_if(_states.begin(), _states.end(),
-                           [&](const State& old) { return old.name == s.name; });
-  if (same != _states.end()) {
-    *same = std::move(s);
+  const int same = Find(s.name);
+  if (same >= 0) {
+    _states[same] = std::move(s);
   } else {
     _states.push_back(std::move(s));
   }
   return *this;
 }
 
+const std::string& Animator::CurrentState() const {
+  static const std::string kAtRest;
+  return _current >= 0 ? _states[_current].name : kAtRest;
+}
+
 void Animator::Start() {
-  if (_current.empty() && !_defaultState.empty()) Play(_defaultState);
+  if (_current < 0 && !_defaultState.empty()) Play(_defaultState);
 }
 
 void Animator::Update() {
-  if (!_current.empty()) {
+  if (_current >= 0) {
     _time += Time::DeltaTime();
-    const State* s = Find(_current);
-    if (s && !s->loop && _time >= s->duration) return Finish();
+    const State& s = _states[_current];
+    if (!s.loop && _time >= s.duration) return Finish();
   }
   Evaluate();
 }
 
 void Animator::Play(std::string_view stateName) {
-  if (!Find(stateName)) {
+  const int index = Find(stateName);
+  if (index < 0) {
     Log::Warn("Animator on '{}': no state named '{}'", Object() ? Object()->Name() : "", stateName);
     return;
   }
-  _current = stateName;
+  PlayAt(index);
+}
+
+void Animator::PlayAt(int index) {
+  _current = index;
   _time = 0;
   Evaluate();
 }
 
-const Animator::State* Animator::Find(std::string_view name) const {
-  for (const State& s : _states) {
-    if (s.name == name) return &s;
+int Animator::Find(std::string_view name) const {
+  for (size_t i = 0; i < _states.size(); ++i) {
+    if (_states[i].name == name) return static_cast<int>(i);
   }
-  return nullptr;
+  return -1;
 }
 
 void Animator::Finish() {
-  const bool fromDefault = _current == _defaultState;
-  if (!fromDefault && Find(_defaultState)) return Play(_defaultState);
-  _current.clear();
+  const bool fromDefault = _states[_current].name == _defaultState;
+  const int fallback = fromDefault ? -1 : Find(_defaultState);
+  if (fallback >= 0) return PlayAt(fallback);
+  _current = -1;
   _time = 0;
   Evaluate();
 }
 
 void Animator::Evaluate() {
-  const State* s = Find(_current);
+  const State* s = _current >= 0 ? &_states[_current] : nullptr;
   const Pose p = s ? PoseOf(*s, Progress(*s, _time)) : Pose{};
   _offset = p.offset;
   _scale = p.scale;

@@ -30,18 +30,20 @@ class Animator : public Behaviour {
     bool loop = false;
   };
 
-  std::vector<State> _states;
   // Played when first active, and after another non-looping state ends; when the default
   // itself does not loop, the animator rests after it.
   std::string _defaultState;
 
-  // Adds a state, or replaces the one of the same name.
+  // Adds a state, or replaces the one of the same name (in its place: a state playing goes on
+  // with the new settings).
   Animator& AddState(State s);
+  const std::vector<State>& States() const { return _states; }
   void Start() override;
   void Update() override;
   // Plays a state from its beginning; an unknown name is logged and changes nothing.
   void Play(std::string_view stateName);
-  const std::string& CurrentState() const { return _current; }
+  // The name of the state playing; "" at rest.
+  const std::string& CurrentState() const;
   float StateTime() const { return _time; }
 
   // The motion's current offset, read by the drawing back end; the identity while at rest
@@ -53,10 +55,13 @@ class Animator : public Behaviour {
   float _flash = 0;  // 0..1: how much to whiten the drawing
 
  private:
-  const State* Find(std::string_view name) const;
+  // The place of the state named name in _states, or -1.
+  int Find(std::string_view name) const;
+  void PlayAt(int index);
   void Finish();
   void Evaluate();
-  std::string _current;
+  std::vector<State> _states;  // states keep their places: _current stays valid
+  int _current = -1;           // the state playing, by its place in _states; -1 at rest
   float _time = 0;
 };
 

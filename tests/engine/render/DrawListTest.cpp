@@ -37,6 +37,27 @@ TEST_F(DrawListTest, LeavesOutWhatShowsNothing) {
   EXPECT_EQ(Order(), (Strings{"S:Shown"}));
 }
 
+TEST_F(DrawListTest, FollowsWidgetsAddedAndRemovedBetweenFrames) {
+  // The walk remembers what each object draws; a change of its behaviours shows at once.
+  SceneObject* o = Box("O", {}, 100, 100);
+  EXPECT_EQ(Order(), Strings{});
+  auto* sprite = o->AddComponent<Sprite>("O");
+  EXPECT_EQ(Order(), (Strings{"S:O"}));
+  auto* label = o->AddComponent<Label>("hello");
+  EXPECT_EQ(Order(), (Strings{"S:O", "T:O"}));
+  engine.Tree().Destroy(sprite);
+  engine.Tree().FlushDestroyed();
+  EXPECT_EQ(Order(), (Strings{"T:O"}));
+  engine.Tree().Destroy(label);
+  o->AddComponent<Sprite>("O");  // the label is drawn until the end of the frame
+  EXPECT_EQ(Order(), (Strings{"S:O", "T:O"}));
+  engine.Tree().FlushDestroyed();
+  EXPECT_EQ(Order(), (Strings{"S:O"}));
+  // A button added later makes the object a control that takes touches.
+  o->AddComponent<Button>();
+  EXPECT_EQ(Drawn().HitTest({0, 0}), o);
+}
+
 TEST_F(DrawListTest, SkipsWhatIsEntirelyOffScreenButNotItsChildren) {
   SceneObject* parked = SpriteBox("Parked", {1500, 0}, 600, 800);
   SpriteBox("BroughtBack", {-1500, 0}, 100, 100, {}, parked);  // on screen again

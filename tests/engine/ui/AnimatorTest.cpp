@@ -84,6 +84,31 @@ TEST_F(Animators, APlayBeforeTheFirstFrameWinsOverTheDefault) {
   EXPECT_EQ(ani->CurrentState(), "Appear");
 }
 
+TEST_F(Animators, APlayingStateSurvivesStatesAddedAndReplaced) {
+  ani->_defaultState = "Idle";
+  ani->Play("Hit");
+  Run(0.1);
+  // States added while Hit plays leave it playing; replacing Hit itself gives it the new
+  // settings without restarting it.
+  ani->AddState({"Spin", Motion::Spin, 1, {}, false});
+  ani->AddState({"Attack", Motion::Attack, 2, {10, 0, 0}, false});
+  EXPECT_EQ(ani->CurrentState(), "Hit");
+  ani->AddState({"Hit", Motion::Spin, 1, {}, false});
+  Run(0.2);
+  EXPECT_EQ(ani->CurrentState(), "Hit");
+  EXPECT_NE(ani->_angle, 0);  // the new motion of Hit
+  EXPECT_EQ(ani->_flash, 0);
+  Run(0.8);
+  EXPECT_EQ(ani->CurrentState(), "Idle");  // after the new length of 1 s
+  // A default named after a state added later is found then.
+  ani->_defaultState = "Pulse";
+  ani->Play("Attack");
+  ani->AddState({"Pulse", Motion::Pulse, 1, {}, true});
+  Run(2.1);
+  EXPECT_EQ(ani->CurrentState(), "Pulse");
+  EXPECT_EQ(ani->States().size(), 6u);
+}
+
 TEST_F(Animators, StandStillWhileTheGameIsPaused) {
   ani->Play("Attack");
   Run(0.2);
