@@ -14,7 +14,7 @@ class NullAudio final : public AudioBackend {
   const char* Name() const override { return "null"; }
 
   std::shared_ptr<AudioClip> LoadClip(const std::string& resourcePath) override {
-    auto file = Engine::Current().GetResources().Find(resourcePath, {".ogg", ".wav"});
+    auto file = Engine::Current().GetResources().Locate(resourcePath, {".ogg", ".wav"});
     if (!file) return nullptr;
     auto clip = std::make_shared<AudioClip>();
     clip->resourcePath = resourcePath;

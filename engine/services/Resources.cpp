@@ -28,6 +28,15 @@ std::optional<std::filesystem::path> ResourceFolders::Find(
   return std::nullopt;
 }
 
+std::optional<std::filesystem::path> ResourceFolders::Locate(
+    const std::string& path, const std::vector<std::string>& extensions) const {
+  std::string key = path;
+  for (const auto& ext : extensions) key += '\0' + ext;
+  auto it = _located.find(key);
+  if (it == _located.end()) it = _located.emplace(std::move(key), Find(path, extensions)).first;
+  return it->second;
+}
+
 std::optional<std::string> ResourceFolders::ReadText(const std::string& path) const {
   auto file = Find(path);
   if (!file) return std::nullopt;

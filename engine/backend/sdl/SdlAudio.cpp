@@ -64,7 +64,7 @@ SdlAudio::~SdlAudio() {
 
 std::shared_ptr<AudioClip> SdlAudio::LoadClip(const std::string& resourcePath) {
   Engine* engine = Engine::CurrentOrNull();
-  auto file = engine ? engine->GetResources().Find(resourcePath, {".ogg", ".wav"}) : std::nullopt;
+  auto file = engine ? engine->GetResources().Locate(resourcePath, {".ogg", ".wav"}) : std::nullopt;
   if (!file) return nullptr;
   Mix_Chunk* chunk = Mix_LoadWAV(file->c_str());
   if (!chunk) {

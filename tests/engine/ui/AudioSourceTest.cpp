@@ -177,6 +177,21 @@ TEST(AudioClipsFromResources, LoadsExistingFilesOnly) {
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->file, folder / "Sound" / "Beep.wav");
   EXPECT_EQ(AudioClips::Load("Sound/Boop"), nullptr);
+  // Each path is looked up once (a voice is set anew on every answer): the answer, found or
+  // missing, stands while the game runs, whatever happens to the files since.
+  clip.reset();
+  std::filesystem::remove(folder / "Sound" / "Beep.wav");
+  std::ofstream(folder / "Sound" / "Boop.wav") << "RIFF";
+  auto again = AudioClips::Load("Sound/Beep");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->file, folder / "Sound" / "Beep.wav");
+  EXPECT_EQ(AudioClips::Load("Sound/Boop"), nullptr);
+  // Through a player, as the game sets its clips.
+  auto* player = engine.Tree().Create("Voice")->AddComponent<AudioSource>();
+  player->SetClip("Sound/Beep");
+  EXPECT_EQ(player->ClipPath(), "Sound/Beep");
+  player->SetClip("Sound/Boop");
+  EXPECT_EQ(player->ClipPath(), "");
   std::filesystem::remove_all(folder);
 }
 
