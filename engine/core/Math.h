@@ -62,6 +62,7 @@ struct Affine2 {
     return {(d * v.x - c * v.y) / det, (-b * v.x + a * v.y) / det, v.z};
   }
   Vec3 InverseApply(Vec3 p) const { return InverseLinear({p.x - tx, p.y - ty, p.z}); }
+  constexpr bool operator==(const Affine2&) const = default;
   float ScaleX() const { return std::sqrt(a * a + b * b); }
   float ScaleY() const { return std::sqrt(c * c + d * d); }
 };

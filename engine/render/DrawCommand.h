@@ -28,6 +28,7 @@ struct PlacedRect {
   float Angle() const;
   // Whether the transform mirrors (a negative scale on one axis).
   bool Mirrored() const { return transform.a * transform.d - transform.b * transform.c < 0; }
+  bool operator==(const PlacedRect&) const = default;
 };
 
 struct DrawCommand {
@@ -61,6 +62,11 @@ struct DrawCommand {
 
   // The text split into runs of one colour; one run of `color` when markup is off.
   std::vector<Label::Run> Runs() const;
+  // Whether o draws exactly the same pixels (every field but the object it was made for).
+  bool DrawsLike(const DrawCommand& o) const { return rect == o.rect && LooksLike(o); }
+  // Whether o draws the same, placed where its own rectangle is (every field but the object
+  // and the rectangle).
+  bool LooksLike(const DrawCommand& o) const;
 };
 
 // A region that takes pointer input (a button or input: `control`) or covers what is drawn

@@ -144,6 +144,15 @@ float PlacedRect::Angle() const {
   return std::atan2(-transform.c, transform.d) * 180.f / kPi;
 }
 
+bool DrawCommand::LooksLike(const DrawCommand& o) const {
+  // Cheap differences first: a recoloured widget is told apart by its numbers.
+  return kind == o.kind && color == o.color && flash == o.flash &&
+         fillAmount == o.fillAmount && fill == o.fill && markup == o.markup &&
+         fontSize == o.fontSize && align == o.align && effect == o.effect &&
+         effectColor == o.effectColor && bold == o.bold && lineSpacing == o.lineSpacing &&
+         caret == o.caret && sprite == o.sprite && text == o.text;
+}
+
 std::vector<Label::Run> DrawCommand::Runs() const {
   if (markup) return Label::ParseMarkup(text, color);
   if (text.empty()) return {};

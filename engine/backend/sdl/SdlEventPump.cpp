@@ -126,6 +126,14 @@ void SdlEventPump::OnWindow(Engine& engine, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_CLOSE:
       if (!engine.GetApp().quitRequested) Application::Quit();
       break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      _window->MarkExposed();  // the next frame is drawn whole, changed or not
+      break;
     default:
       break;
   }

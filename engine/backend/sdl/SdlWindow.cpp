@@ -90,7 +90,8 @@ SDL_Surface* SdlWindow::Image() {
   return SDL_GetWindowSurface(_window);
 }
 
-bool SdlWindow::Show() {
+bool SdlWindow::Show(const SDL_Rect* area) {
+  if (area) return SDL_UpdateWindowSurfaceRects(_window, area, 1) == 0;
   return SDL_UpdateWindowSurface(_window) == 0;
 }
 

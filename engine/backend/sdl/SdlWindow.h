@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/render/LetterBox.h"
@@ -25,8 +26,12 @@ class SdlWindow {
   // The window's image in memory, at its size in pixels; a resize replaces it, so ask again
   // each frame. Null when it cannot be made.
   SDL_Surface* Image();
-  // Shows what was drawn on Image(); false when it cannot.
-  bool Show();
+  // Shows what was drawn on Image() (within area alone, when given); false when it cannot.
+  bool Show(const SDL_Rect* area = nullptr);
+  // The window's picture was lost or changed (exposed, resized, shown again): the next frame
+  // is to be drawn and shown whole. Set by the event pump, taken by the drawing.
+  void MarkExposed() { _exposed = true; }
+  bool TakeExposed() { return std::exchange(_exposed, false); }
   // Where the UI space is in the window's image now.
   LetterBox View();
   // A point in window coordinates (points) in UI units.
@@ -42,6 +47,7 @@ class SdlWindow {
   void PixelSize(int& w, int& h);
 
   SDL_Window* _window = nullptr;
+  bool _exposed = false;
 };
 
 }  // namespace eng

@@ -16,10 +16,10 @@ SdlWindowRenderer::~SdlWindowRenderer() {
   if (&TextMeasurer::Current() == _fonts.get()) TextMeasurer::Install(nullptr);
 }
 
-SDL_Surface* SdlWindowRenderer::Draw(std::string* error) {
+SDL_Surface* SdlWindowRenderer::Draw(std::string* error, const SDL_Rect* area) {
   SDL_Surface* image = _window->Image();
   std::string why = image ? "" : std::string("the window has no image: ") + SDL_GetError();
-  if (image && DrawOn(image, &why)) {
+  if (image && DrawOn(image, &why, area)) {
     _failureLogged = false;
     return image;
   }
@@ -29,24 +29,62 @@ SDL_Surface* SdlWindowRenderer::Draw(std::string* error) {
   return nullptr;
 }
 
-bool SdlWindowRenderer::DrawOn(SDL_Surface* image, std::string* error) {
+bool SdlWindowRenderer::DrawOn(SDL_Surface* image, std::string* error, const SDL_Rect* area) {
   const LetterBox view = LetterBox::Fit(image->w, image->h);
-  if (image->format->BytesPerPixel == 4) return _canvas.Draw(image, _list, view, error);
+  const auto draw = [&](SDL_Surface* on) {
+    return area ? _canvas.DrawArea(on, _list, view, *area, error)
+                : _canvas.Draw(on, _list, view, error);
+  };
+  if (image->format->BytesPerPixel == 4) return draw(image);
   // A display of fewer colours: drawn on a frame of 32 bits a pixel, then converted.
   if (!_frame || _frame->w != image->w || _frame->h != image->h) {
     _frame.reset(
         SDL_CreateRGBSurfaceWithFormat(0, image->w, image->h, 32, SDL_PIXELFORMAT_ARGB8888));
   }
-  if (!_frame || !_canvas.Draw(_frame.get(), _list, view, error)) return false;
+  if (!_frame || !draw(_frame.get())) return false;
   SDL_SetSurfaceBlendMode(_frame.get(), SDL_BLENDMODE_NONE);
-  return SDL_BlitSurface(_frame.get(), nullptr, image, nullptr) == 0;
+  SDL_Rect copied = area ? *area : SDL_Rect{0, 0, image->w, image->h};
+  return SDL_BlitSurface(_frame.get(), &copied, image, &copied) == 0;
 }
 
 void SdlWindowRenderer::Present(const SceneTree& tree) {
   Engine* engine = Engine::CurrentOrNull();
+  std::swap(_list, _previous);
   _list.Build(tree, engine ? &engine->GetAds() : nullptr);
-  if (Draw(nullptr)) _window->Show();
+  ShowChanges();
   if (engine) _pacer.Wait(_window->RefreshPeriod(), engine->GetApp().vSyncCount);
+}
+
+void SdlWindowRenderer::ShowChanges() {
+  SDL_Surface* image = _window->Image();
+  const bool exposed = _window->TakeExposed();
+  if (image && !exposed && image == _shownImage && image->w == _shownWidth &&
+      image->h == _shownHeight) {
+    const LetterBox view = LetterBox::Fit(image->w, image->h);
+    SDL_Rect changed = _canvas.Changes(_previous, _list, view);
+    const SDL_Rect all{0, 0, image->w, image->h};
+    if (!SDL_IntersectRect(&changed, &all, &changed)) {
+      ++_counts.unchanged;
+      return;
+    }
+    const float share = static_cast<float>(changed.w) * changed.h /
+                        (static_cast<float>(view.width) * view.height);
+    if (share <= kMostOfTheView) {
+      if (Draw(nullptr, &changed)) {
+        _window->Show(&changed);
+        ++_counts.part;
+      } else {
+        _shownImage = nullptr;  // drawn whole once it can be
+      }
+      return;
+    }
+  }
+  _shownImage = Draw(nullptr);
+  if (!_shownImage) return;
+  _shownWidth = _shownImage->w;
+  _shownHeight = _shownImage->h;
+  _window->Show();
+  ++_counts.whole;
 }
 
 bool SdlWindowRenderer::SaveScreenshot(const std::filesystem::path& file, std::string* error) {

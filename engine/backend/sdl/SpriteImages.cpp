@@ -86,7 +86,11 @@ const SpriteImages::Kind& SpriteImages::KindOf(const std::string& name) {
   SDL_Surface* image = name.empty() ? nullptr : LoadArgb(name);
   Kind kind;
   kind.found = image != nullptr;
-  if (image) kind.plain = OneColour(image);
+  if (image) {
+    kind.plain = OneColour(image);
+    kind.width = image->w;
+    kind.height = image->h;
+  }
   if (image && !kind.plain) {
     _sources.Put(name, {image, image->w, image->h});
   } else if (image) {
@@ -116,6 +120,16 @@ SDL_Surface* SpriteImages::AtSize(const std::string& name, int width, int height
   SDL_Surface* image = Make(name, width, height, isSource);
   if (!image || isSource) return image;
   return _scaled.Put(key, {image, width, height})->surface;
+}
+
+void SpriteImages::SizeAt(const std::string& name, int width, int height, int& outWidth,
+                          int& outHeight) {
+  // As Make decides: the image as loaded when it has the size to a pixel, else that size.
+  const Kind& kind = KindOf(name);
+  const bool own = kind.found && !kind.plain && std::abs(kind.width - width) <= 1 &&
+                   std::abs(kind.height - height) <= 1;
+  outWidth = own ? kind.width : width;
+  outHeight = own ? kind.height : height;
 }
 
 SDL_Surface* SpriteImages::TakeAtSize(const std::string& name, int width, int height) {

@@ -33,6 +33,8 @@ class SpriteImages {
   // The image at a size as AtSize has it, handed over to the caller, who frees it: a kept
   // scaled copy leaves the cache, the image as loaded is copied.
   SDL_Surface* TakeAtSize(const std::string& name, int width, int height);
+  // The size of the image AtSize(name, width, height) gives, without making it.
+  void SizeAt(const std::string& name, int width, int height, int& outWidth, int& outHeight);
   void SetScaledLimit(size_t scaledBytes) { _scaled.SetLimit(scaledBytes); }
   // Ends a frame: drops the images as loaded and the scaled copies not asked for in the last
   // so many frames.
@@ -46,6 +48,7 @@ class SpriteImages {
   struct Kind {
     bool found = false;
     std::optional<SDL_Color> plain;  // its one colour
+    int width = 0, height = 0;       // of the image as loaded
   };
   // Looks the image up once (logging a missing one) and says what it is.
   const Kind& KindOf(const std::string& name);

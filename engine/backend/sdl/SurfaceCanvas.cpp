@@ -51,6 +51,35 @@ std::string TintKey(Color c) {
                      ColorByte(c.a));
 }
 
+// Pixels around an extent that smoothing or rounding may still touch.
+constexpr int kExtentMargin = 3;
+
+// The pixels within a placed image may land: its rectangle, turned about its pivot.
+SDL_Rect Around(const SpriteSpot& at) {
+  float x0 = at.dst.x, y0 = at.dst.y, x1 = at.dst.x + at.dst.w, y1 = at.dst.y + at.dst.h;
+  if (!at.Straight()) {
+    // Any turn keeps the rectangle within its farthest corner's distance of the pivot.
+    const float px = at.dst.x + at.pivot.x, py = at.dst.y + at.pivot.y;
+    const float dx = std::max(std::fabs(x0 - px), std::fabs(x1 - px));
+    const float dy = std::max(std::fabs(y0 - py), std::fabs(y1 - py));
+    const float r = std::sqrt(dx * dx + dy * dy);
+    x0 = px - r, y0 = py - r, x1 = px + r, y1 = py + r;
+  }
+  const int left = static_cast<int>(std::floor(x0)) - kExtentMargin;
+  const int top = static_cast<int>(std::floor(y0)) - kExtentMargin;
+  return {left, top, static_cast<int>(std::ceil(x1)) + kExtentMargin - left,
+          static_cast<int>(std::ceil(y1)) + kExtentMargin - top};
+}
+
+// The smallest rectangle holding both (an empty one counts as nothing).
+SDL_Rect Joined(const SDL_Rect& a, const SDL_Rect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  SDL_Rect out;
+  SDL_UnionRect(&a, &b, &out);
+  return out;
+}
+
 SDL_Rect Whole(const SDL_FRect& r) {
   const int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
   return {x, y, static_cast<int>(std::lround(r.x + r.w)) - x,
@@ -89,6 +118,16 @@ bool SurfaceCanvas::Aim(SDL_Surface* target) {
 
 bool SurfaceCanvas::Draw(SDL_Surface* target, const DrawList& list, const LetterBox& view,
                          std::string* error) {
+  return DrawWithin(target, list, view, nullptr, error);
+}
+
+bool SurfaceCanvas::DrawArea(SDL_Surface* target, const DrawList& list, const LetterBox& view,
+                             const SDL_Rect& area, std::string* error) {
+  return DrawWithin(target, list, view, &area, error);
+}
+
+bool SurfaceCanvas::DrawWithin(SDL_Surface* target, const DrawList& list, const LetterBox& view,
+                               const SDL_Rect* within, std::string* error) {
   if (!target || target->format->BytesPerPixel != 4) {
     if (error) *error = "the image to draw on does not have 32 bits a pixel";
     return false;
@@ -97,10 +136,14 @@ bool SurfaceCanvas::Draw(SDL_Surface* target, const DrawList& list, const Letter
     if (error) *error = std::string("the software renderer cannot start: ") + SDL_GetError();
     return false;
   }
-  SDL_SetClipRect(_target, nullptr);
-  const SDL_Rect area{view.x, view.y, view.width, view.height};
-  FillBars(_target, area);
-  FillColor(_target, area, kBackground);
+  // Every command is gone through, also outside the area (SDL's blits cut them away): the
+  // kept copies then age as they do when whole frames are drawn.
+  SDL_SetClipRect(_target, within);
+  const SDL_Rect whole{view.x, view.y, view.width, view.height};
+  FillBars(_target, whole);
+  FillColor(_target, whole, kBackground);
+  SDL_Rect area = whole;
+  if (within && !SDL_IntersectRect(within, &whole, &area)) area = {whole.x, whole.y, 0, 0};
   SDL_SetClipRect(_target, &area);
   SDL_RenderSetClipRect(_turner, &area);
   for (const DrawCommand& c : list.Commands()) {
@@ -128,6 +171,87 @@ bool SurfaceCanvas::Draw(SDL_Surface* target, const DrawList& list, const Letter
   _text.EndFrame(kUnusedFrames);
   _images.EndFrame(kUnusedSourceFrames, kUnusedFrames);
   return true;
+}
+
+SDL_Rect SurfaceCanvas::Changes(const DrawList& before, const DrawList& after,
+                                 const LetterBox& view) {
+  const auto& a = before.Commands();
+  const auto& b = after.Commands();
+  SDL_Rect changed{0, 0, 0, 0};
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i].DrawsLike(b[i]) || LandsAlike(a[i], b[i], view)) continue;
+    changed = Joined(changed, Joined(Extent(a[i], view), Extent(b[i], view)));
+  }
+  for (size_t i = common; i < a.size(); ++i) changed = Joined(changed, Extent(a[i], view));
+  for (size_t i = common; i < b.size(); ++i) changed = Joined(changed, Extent(b[i], view));
+  return changed;
+}
+
+bool SurfaceCanvas::Landing::operator==(const Landing& o) const {
+  return width == o.width && height == o.height && SDL_RectEquals(&src, &o.src) &&
+         SDL_RectEquals(&dst, &o.dst);
+}
+
+std::optional<SurfaceCanvas::Landing> SurfaceCanvas::StraightLanding(const DrawCommand& c,
+                                                                     const LetterBox& view) {
+  // The decisions of DrawSprite, without drawing.
+  if (c.kind != DrawCommand::Kind::Sprite || c.flash > 0) return std::nullopt;
+  Landing landing;
+  if (c.color.a <= 0 || c.fillAmount <= 0) return landing;  // draws nothing
+  float w = 0, h = 0;
+  SpritePixelSize(c, view, w, h);
+  landing.width = static_cast<int>(std::lround(w));
+  landing.height = static_cast<int>(std::lround(h));
+  if (landing.width < 1 || landing.height < 1) return Landing{};
+  int imageWidth = landing.width, imageHeight = landing.height;
+  if (!_images.PlainColor(c.sprite)) {
+    _images.SizeAt(c.sprite, landing.width, landing.height, imageWidth, imageHeight);
+  }
+  const SpriteSpot at = PlaceSprite(c, view, imageWidth, imageHeight);
+  if (!at.Straight()) return std::nullopt;
+  landing.src = at.src;
+  landing.dst = Whole(at.dst);
+  return landing;
+}
+
+bool SurfaceCanvas::LandsAlike(const DrawCommand& a, const DrawCommand& b,
+                               const LetterBox& view) {
+  if (a.kind != DrawCommand::Kind::Sprite || !a.LooksLike(b)) return false;
+  const std::optional<Landing> first = StraightLanding(a, view);
+  return first && first == StraightLanding(b, view);
+}
+
+SDL_Rect SurfaceCanvas::Extent(const DrawCommand& c, const LetterBox& view) {
+  const SDL_Rect nothing{0, 0, 0, 0};
+  if (c.kind != DrawCommand::Kind::Text) {
+    // Sprites and fills stay within their rectangle (a sprite's image to a pixel).
+    Vec3 lo, hi;
+    c.rect.ScreenBounds(lo, hi);
+    const Vec3 p = view.ToPixels({lo.x, hi.y}), q = view.ToPixels({hi.x, lo.y});
+    SpriteSpot spot;
+    spot.dst = {p.x, p.y, q.x - p.x, q.y - p.y};
+    return Around(spot);
+  }
+  if (!_fonts || !_fonts->Usable() || c.color.a <= 0) return nothing;
+  const TextSpot spot = PlaceText(c, view);
+  if (spot.pixelSize == 0) return nothing;
+  SDL_Rect extent = nothing;
+  float caretX = spot.anchor.x;
+  if (!c.text.empty()) {
+    const ImageCache::Entry* text = TextBlock(c, spot.pixelSize);
+    if (text->surface) {
+      const SpriteSpot at = PlaceTextBlock(c, spot, text->width, text->height, text->padding);
+      extent = Around(at);
+      caretX = at.dst.x + (text->padding + text->lastLineWidth) * spot.scale;
+    }
+  }
+  if (c.caret) {
+    SpriteSpot caret;
+    caret.dst = PlaceCaret(c, view, spot, caretX);
+    extent = Joined(extent, Around(caret));
+  }
+  return extent;
 }
 
 template <typename Plain, typename Own>
@@ -253,6 +377,9 @@ void SurfaceCanvas::PutStraight(SDL_Surface* image, SDL_Rect src, SDL_Rect dst) 
 void SurfaceCanvas::PutTurned(SDL_Surface* image, const SpriteSpot& at, SDL_BlendMode mode,
                               Uint8 alpha) {
   if (!_turner) return;
+  // Outside the area being drawn it would only be cut away, after a costly copy.
+  const SDL_Rect bounds = Around(at);
+  if (!SDL_HasIntersection(&bounds, &_target->clip_rect)) return;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(_turner, image);
   if (!texture) return;
   SDL_SetTextureBlendMode(texture, mode);

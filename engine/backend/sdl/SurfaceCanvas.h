@@ -9,10 +9,11 @@
 // (a few screens' worth of pixels), and dropped when not drawn for a while or, least recently
 // drawn first, when over the bound. Opaque copies stay plain and are copied row by row. A
 // sprite whose image is one colour (a plain sheet that dims the screen) is drawn as a filled
-// rectangle.
+// rectangle. A frame that changes little is drawn within the rectangle of its changes alone.
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -38,11 +39,34 @@ class SurfaceCanvas {
   // error, when target is not such an image or the software renderer cannot start on it;
   // nothing is drawn then.
   bool Draw(SDL_Surface* target, const DrawList& list, const LetterBox& view, std::string* error);
+  // As Draw, within area alone (pixels of target): there it puts what the whole drawing would,
+  // and it leaves the rest of target as it is.
+  bool DrawArea(SDL_Surface* target, const DrawList& list, const LetterBox& view,
+                const SDL_Rect& area, std::string* error);
+  // The pixels that differ between drawing `before` and drawing `after` with the same view lie
+  // within the rectangle returned: an empty one (w = 0) when the two draw the same.
+  SDL_Rect Changes(const DrawList& before, const DrawList& after, const LetterBox& view);
+  // The pixels a command may touch when drawn with the view (empty when it draws nothing).
+  SDL_Rect Extent(const DrawCommand& c, const LetterBox& view);
 
  private:
   // Starts the software renderer on target unless it already draws there, and sizes the
   // caches for it.
   bool Aim(SDL_Surface* target);
+  // Where a sprite command's pixels go when they are a plain copy or fill (straight and not
+  // flashing): the size it is drawn at, the part of its image and the whole pixels it covers.
+  struct Landing {
+    int width = 0, height = 0;
+    SDL_Rect src{}, dst{};
+    bool operator==(const Landing& o) const;
+  };
+  std::optional<Landing> StraightLanding(const DrawCommand& c, const LetterBox& view);
+  // Whether two commands that differ only in their placement put the same pixels on screen
+  // (a sprite moved or scaled by less than makes a pixel of difference).
+  bool LandsAlike(const DrawCommand& a, const DrawCommand& b, const LetterBox& view);
+  // Draws the list clipped to area (null: all of target).
+  bool DrawWithin(SDL_Surface* target, const DrawList& list, const LetterBox& view,
+                  const SDL_Rect* area, std::string* error);
   void DrawSprite(const DrawCommand& c, const LetterBox& view);
   // Draws a straight sprite whose image is one colour as a filled rectangle; false when it
   // is not such a sprite.

@@ -58,6 +58,44 @@ TEST_F(DrawListTest, FollowsWidgetsAddedAndRemovedBetweenFrames) {
   EXPECT_EQ(Drawn().HitTest({0, 0}), o);
 }
 
+TEST_F(DrawListTest, ACommandDrawsLikeAnotherOnlyWhenEveryVisibleFieldIsEqual) {
+  DrawCommand base;
+  base.kind = Kind::Text;
+  base.text = "hi";
+  base.sprite = "Icon";
+  const struct {
+    const char* field;
+    void (*change)(DrawCommand&);
+  } changes[] = {
+      {"kind", [](DrawCommand& c) { c.kind = Kind::Sprite; }},
+      {"rect", [](DrawCommand& c) { c.rect.transform.tx += 0.5f; }},
+      {"rect size", [](DrawCommand& c) { c.rect.max.y += 1; }},
+      {"color", [](DrawCommand& c) { c.color.a = 0.99f; }},
+      {"flash", [](DrawCommand& c) { c.flash = 0.1f; }},
+      {"sprite", [](DrawCommand& c) { c.sprite = "Other"; }},
+      {"fillAmount", [](DrawCommand& c) { c.fillAmount = 0.5f; }},
+      {"fill", [](DrawCommand& c) { c.fill = Sprite::Fill::Vertical; }},
+      {"text", [](DrawCommand& c) { c.text = "ho"; }},
+      {"markup", [](DrawCommand& c) { c.markup = false; }},
+      {"fontSize", [](DrawCommand& c) { c.fontSize = 33; }},
+      {"align", [](DrawCommand& c) { c.align = Label::Align::Left; }},
+      {"effect", [](DrawCommand& c) { c.effect = Label::Effect::Shadow; }},
+      {"effectColor", [](DrawCommand& c) { c.effectColor.g = 0.5f; }},
+      {"bold", [](DrawCommand& c) { c.bold = true; }},
+      {"lineSpacing", [](DrawCommand& c) { c.lineSpacing = 1.5f; }},
+      {"caret", [](DrawCommand& c) { c.caret = true; }},
+  };
+  for (const auto& change : changes) {
+    DrawCommand other = base;
+    change.change(other);
+    EXPECT_FALSE(base.DrawsLike(other)) << change.field;
+  }
+  DrawCommand sameLook = base;
+  SceneObject* o = Box("O", {}, 10, 10);
+  sameLook.object = o;  // drawn for another object, the same pixels
+  EXPECT_TRUE(base.DrawsLike(sameLook));
+}
+
 TEST_F(DrawListTest, SkipsWhatIsEntirelyOffScreenButNotItsChildren) {
   SceneObject* parked = SpriteBox("Parked", {1500, 0}, 600, 800);
   SpriteBox("BroughtBack", {-1500, 0}, 100, 100, {}, parked);  // on screen again

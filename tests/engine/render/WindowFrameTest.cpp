@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +20,11 @@
 #include "engine/backend/sdl/SurfaceBlend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Tween.h"
 #include "support/ScopedEnv.h"
 
 namespace eng::test {
@@ -105,6 +108,7 @@ class WindowFrameTest : public ::testing::Test {
     o->AddComponent<Sprite>(sprite, color);
     return o;
   }
+  SdlWindowRenderer& Renderer() { return static_cast<SdlWindowRenderer&>(_engine->GetRenderer()); }
   void Resize(int w, int h) {
     SDL_SetWindowSize(_window->Window(), w, h);
     _engine->Frame(1.0 / 60);
@@ -194,7 +198,9 @@ TEST_F(WindowFrameTest, AnImageLooksTheSameDrawnOnceAndDrawnFromItsKeptCopy) {
   Resize(600, 1000);
   const std::vector<Uint32> first = ViewPixels();
   for (int frame = 2; frame <= 3; ++frame) {
+    _window->MarkExposed();  // drawn whole again, though nothing changed
     _engine->Frame(1.0 / 60);
+    EXPECT_EQ(Renderer().Shown().whole, frame) << "frame " << frame;
     EXPECT_EQ(CountDifferent(ViewPixels(), first), 0) << "frame " << frame;
   }
   ExpectNear(At({-150, 0}), {128 * 7 / 10 + 0x16 * 3 / 10, 0x1a * 3 / 10, 0x22 * 3 / 10},
@@ -214,6 +220,93 @@ TEST_F(WindowFrameTest, APlainSheetDimsWhatIsUnderIt) {
   // Under both sheets, 40 % of 40 % of the background shows.
   ExpectNear(At({0, 460}), {0x16 * 16 / 100, 0x1a * 16 / 100, 0x22 * 16 / 100},
              "background under both sheets");
+}
+
+TEST_F(WindowFrameTest, AFrameThatDrawsWhatIsOnScreenIsNeitherDrawnNorShown) {
+  Put("Test_Block", {0, 400}, 200, 200);
+  Resize(540, 960);
+  ASSERT_EQ(Renderer().Shown().whole, 1);
+  const std::vector<Uint32> shown = ViewPixels();
+  for (int i = 0; i < 5; ++i) _engine->Frame(1.0 / 60);
+  EXPECT_EQ(Renderer().Shown().unchanged, 5);
+  EXPECT_EQ(Renderer().Shown().whole + Renderer().Shown().part, 1);
+  EXPECT_EQ(CountDifferent(ViewPixels(), shown), 0);
+  // A screenshot still has the picture on screen.
+  const fs::path shot = _folder / "still.png";
+  std::string error;
+  ASSERT_TRUE(_engine->GetRenderer().SaveScreenshot(shot, &error)) << error;
+  SurfacePtr saved(IMG_Load(shot.c_str()));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->w, _window->View().width);
+  // An exposed window is drawn and shown whole again.
+  _window->MarkExposed();
+  _engine->Frame(1.0 / 60);
+  EXPECT_EQ(Renderer().Shown().whole, 2);
+  // A change, however small, is shown.
+  _engine->Tree().Find("Test_Block")->GetComponent<Sprite>()->_color = {1, 1, 1, 0.99f};
+  _engine->Frame(1.0 / 60);
+  EXPECT_EQ(Renderer().Shown().part, 1);
+}
+
+TEST_F(WindowFrameTest, AFrameDrawnWhereItChangedLooksAsIfDrawnWhole) {
+  // Static pictures under and over things that move, turn, fade, flash and change text, each
+  // in turn (together they would change most of the screen, which is drawn whole).
+  Put("Test_Block", {0, 0}, 720, 1280);
+  Put("Test_Card", {100, 300}, 300, 300, {0.5f, 1, 1, 0.8f});
+  SceneObject* glider = Put("Test_Card", {-300, 300}, 160, 160);
+  auto* glide = glider->AddComponent<TweenPosition>();
+  glide->_from = {-300, 300};
+  glide->_to = {-100, 250};
+  glide->_duration = 0.3f;
+  glide->_style = Tween::Style::PingPong;
+  SceneObject* spinner = Put("Test_Block", {-150, -250}, 120, 90);
+  auto* spin = spinner->AddComponent<Animator>();
+  spin->AddState({"Spin", Animator::Motion::Spin, 0.4f, {}, true});
+  SceneObject* hit = Put("Test_Card", {200, -250}, 150, 150);
+  auto* blow = hit->AddComponent<Animator>();
+  blow->AddState({"Hit", Animator::Motion::Hit, 0.3f, {30, 0, 0}, false});
+  SceneObject* fader = Put("Test_Block", {0, -500}, 200, 100);
+  auto* fade = fader->AddComponent<TweenAlpha>();
+  fade->_duration = 0.25f;
+  fade->_style = Tween::Style::Loop;
+  SceneObject* counter = _engine->Tree().Create("Counter");
+  counter->SetLocalPosition({0, 550});
+  auto* label = counter->AddComponent<Label>("0", 40);
+  LayoutRect::Of(counter)._width = 40;  // the text runs out of its rectangle
+  Put("Test_Sheet", {0, 280}, 720, 40, {0, 0, 0, 0.5f});  // over the glider's path
+  glide->SetEnabled(false);
+  fade->SetEnabled(false);
+  Resize(540, 960);
+
+  const auto frames = [&](const std::string& what, const std::function<void(int)>& step,
+                          int leastParts = 6) {
+    const long long partsBefore = Renderer().Shown().part;
+    for (int frame = 0; frame < 8; ++frame) {
+      step(frame);
+      _engine->Frame(1.0 / 60);
+      const std::vector<Uint32> drawn = ViewPixels();
+      std::string error;
+      ASSERT_TRUE(_engine->GetRenderer().SaveScreenshot(_folder / "whole.png", &error)) << error;
+      EXPECT_EQ(CountDifferent(drawn, ViewPixels()), 0) << what << ", frame " << frame;
+    }
+    EXPECT_GE(Renderer().Shown().part - partsBefore, leastParts) << what;
+  };
+  // Moved by less than makes a pixel of difference, a sprite mostly needs no drawing.
+  const long long unchangedBefore = Renderer().Shown().unchanged;
+  frames(
+      "a creep", [&](int f) { glider->SetLocalPosition({-300 + 0.45f * f, 300 + 0.3f * f}); },
+      1);
+  EXPECT_GE(Renderer().Shown().unchanged - unchangedBefore, 4);
+  frames("a glide", [&](int f) { glide->SetEnabled(f < 7); });
+  frames("a turn", [&](int f) {
+    if (f == 0) spin->Play("Spin");
+  });
+  spin->SetEnabled(false);
+  frames("a blow", [&](int f) {
+    if (f == 0) blow->Play("Hit");
+  });
+  frames("a fade", [&](int f) { fade->SetEnabled(f < 7); });
+  frames("a count", [&](int f) { label->SetText(std::to_string((f + 1) * 1117 % 9973)); });
 }
 
 }  // namespace
