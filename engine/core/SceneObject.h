@@ -100,6 +100,23 @@ class SceneObject {
   bool SendMessage(std::string_view name, MessageArg arg = {});
 
   const std::shared_ptr<void>& AliveToken() const { return _alive; }
+  // Asks the processor to fetch what a walk over the tree reads of the object (its activity,
+  // transform, children and remembered component set), to overlap fetches of many objects.
+  void Prefetch() const {
+    const char* at = reinterpret_cast<const char*>(&_activeInHierarchy);
+    const char* end = reinterpret_cast<const char*>(&_set + 1);
+    for (; at < end; at += 64) __builtin_prefetch(at);
+    __builtin_prefetch(end - 1);
+  }
+  // The same for the behaviours of the component set remembered last (which may be out of
+  // date: fetching is only a hint, never a read).
+  void PrefetchComponentSet() const {
+    for (const Behaviour* b : _set) {
+      if (!b) continue;
+      __builtin_prefetch(b);
+      __builtin_prefetch(reinterpret_cast<const char*>(b) + 64);  // a widget's own fields
+    }
+  }
 
  private:
   friend class SceneTree;
@@ -125,13 +142,13 @@ class SceneObject {
   Vec3 _localPosition;
   Vec3 _localScale{1, 1, 1};
   Vec3 _euler;
-  std::vector<std::unique_ptr<Behaviour>> _behaviours;
   std::uint64_t _componentGeneration = 1;
   // What GetComponentSet found last: for which set of types, at which generation.
-  static constexpr size_t kSetSize = 8;
+  static constexpr size_t kSetSize = 6;
   mutable const void* _setKey = nullptr;
   mutable std::uint64_t _setGeneration = 0;
   mutable std::array<Behaviour*, kSetSize> _set{};
+  std::vector<std::unique_ptr<Behaviour>> _behaviours;
   std::shared_ptr<void> _alive;
 };
 

@@ -197,7 +197,12 @@ void DrawList::Visit(const SceneObject& obj, const Inherited& parent) {
       }
     }
   }
-  for (size_t i = 0; i < obj.ChildCount(); ++i) Visit(*obj.Child(i), here);
+  // The walk waits on memory more than it computes: ask for all the children at once, so
+  // their fetches overlap instead of coming one after the other.
+  const size_t children = obj.ChildCount();
+  for (size_t i = 0; i < children; ++i) obj.Child(i)->Prefetch();
+  for (size_t i = 0; i < children; ++i) obj.Child(i)->PrefetchComponentSet();
+  for (size_t i = 0; i < children; ++i) Visit(*obj.Child(i), here);
 }
 
 void DrawList::AddSprite(const SceneObject& obj, const Sprite& sprite, const Button* button,
