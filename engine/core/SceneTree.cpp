@@ -322,26 +322,23 @@ void SceneTree::DestroyNow(SceneObject* obj) {
 
 void SceneTree::CallOnDestroy(SceneObject* obj) {
   for (size_t i = 0; i < obj->_children.size(); ++i) CallOnDestroy(obj->_children[i].get());
-  for (size_t i = 0; i < obj->_behaviours.size(); ++i) {
-    Behaviour* b = obj->_behaviours[i].get();
-    _scheduler.StopAll(b);
-    Unregister(b);
-    std::replace(_startQueue.begin(), _startQueue.end(), b, static_cast<Behaviour*>(nullptr));
-    const bool wasDestroyed = b->_destroyed;
-    obj->MarkDestroyed(b);
-    if (b->_awoken && !wasDestroyed) b->OnDestroy();
-  }
+  for (size_t i = 0; i < obj->_behaviours.size(); ++i) End(obj->_behaviours[i].get());
+}
+
+void SceneTree::End(Behaviour* b) {
+  _scheduler.StopAll(b);
+  Unregister(b);
+  std::replace(_startQueue.begin(), _startQueue.end(), b, static_cast<Behaviour*>(nullptr));
+  const bool wasDestroyed = b->_destroyed;
+  b->_object->MarkDestroyed(b);
+  if (b->_awoken && !wasDestroyed) b->OnDestroy();
 }
 
 void SceneTree::DestroyBehaviourNow(Behaviour* b) {
   SceneObject* o = b->_object;
   _scheduler.StopAll(b);
   Disable(b);
-  Unregister(b);
-  std::replace(_startQueue.begin(), _startQueue.end(), b, static_cast<Behaviour*>(nullptr));
-  const bool wasDestroyed = b->_destroyed;
-  o->MarkDestroyed(b);
-  if (b->_awoken && !wasDestroyed) b->OnDestroy();
+  End(b);
   auto it = std::find_if(o->_behaviours.begin(), o->_behaviours.end(),
                          [&](const auto& p) { return p.get() == b; });
   if (it != o->_behaviours.end()) {

@@ -90,6 +90,9 @@ class SceneTree {
   void Unregister(Behaviour* b);
   void DestroyNow(SceneObject* obj);
   void DestroyBehaviourNow(Behaviour* b);
+  // The end of a behaviour whose object stays or goes: no more steps or timed sequences,
+  // passed by in lookups, OnDestroy once if it woke.
+  void End(Behaviour* b);
   void CallOnDestroy(SceneObject* obj);
   // Behaviours that get one of the per-step calls (FixedUpdate or Update), in the order they
   // joined. Leaving empties an entry in place, so a walk under way is not disturbed; the list
