@@ -226,16 +226,17 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
 }
 
 namespace detail {
-// One address per set of types, naming the set in an object's memo.
+// One address per set of types, naming the set in an object's memo (writable, so that no
+// linker folds two of them into one).
 template <class... T>
-inline constexpr char kComponentSetKey = 0;
+inline char componentSetKey = 0;
 }  // namespace detail
 
 template <class... T>
 std::tuple<T*...> SceneObject::GetComponentSet() const {
   static_assert(sizeof...(T) <= kSetSize, "at most kSetSize types in one set");
   static_assert((std::is_base_of_v<Behaviour, T> && ...), "a set names behaviour classes");
-  constexpr const void* key = &detail::kComponentSetKey<T...>;
+  const void* key = &detail::componentSetKey<T...>;
   if (_setKey != key || _setGeneration != _componentGeneration) {
     size_t i = 0;
     ((_set[i++] = FindComponent<T>()), ...);
