@@ -129,7 +129,8 @@ TEST_F(CardGameTest, TheThirdPairScoresAndDealsANewBoardWithFiveMoreSeconds) {
   Play();
   Run(1);
   const auto pairs = PlacesByPair();
-  MatchCard* first = Card(pairs[0][0]);
+  // By the object's id: a new card may take the place in memory of one destroyed.
+  const std::uint64_t first = Card(pairs[0][0])->Object()->Id();
   Pick(pairs[0][0]);
   Pick(pairs[0][1]);
   Pick(pairs[1][0]);
@@ -151,7 +152,7 @@ TEST_F(CardGameTest, TheThirdPairScoresAndDealsANewBoardWithFiveMoreSeconds) {
   EXPECT_EQ(tree.FindAllWithTag(MatchCard::kTag).size(), 6u);
   for (int place = 0; place < 6; ++place) {
     ASSERT_NE(Card(place), nullptr);
-    EXPECT_NE(Card(place), first);
+    EXPECT_NE(Card(place)->Object()->Id(), first);
     EXPECT_FALSE(FaceUp(place));
   }
   EXPECT_EQ(Cards()._state, CardState::_play);
