@@ -30,12 +30,12 @@ void Button::Awake() {
 }
 
 Button& Button::OnClick(SceneObject* target, std::string message, MessageArg arg) {
-  _onClick.push_back({target, std::move(message), std::move(arg)});
+  _onClick.push_back({target, std::move(message), std::move(arg), {}});
   return *this;
 }
 
 Button& Button::OnPress(SceneObject* target, std::string message, MessageArg arg) {
-  _onPress.push_back({target, std::move(message), std::move(arg)});
+  _onPress.push_back({target, std::move(message), std::move(arg), {}});
   return *this;
 }
 
