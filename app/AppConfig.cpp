@@ -37,6 +37,10 @@ constexpr Setting kDefaults[] = {
     {"ads.banner_b_id", "local-banner-b"},
     {"ads.interstitial_id", "local-interstitial"},
     {"ads.rewarded_video_id", "local-rewarded-video"},
+    {"ads.game_id", "local-game"},  // the second network's
+    // How the local stand-in's two networks behave: ready, nothing_loaded or fails.
+    {"ads.local_first", "ready"},
+    {"ads.local_second", "ready"},
 };
 
 // The text form of a single TOML value; nullopt for arrays and tables.

@@ -23,6 +23,7 @@ Engine::Engine(EngineSetup setup)
       _renderer(setup.renderer ? std::move(setup.renderer) : std::make_unique<NullRenderer>()),
       _previous(g_current) {
   g_current = this;
+  _ads.Configure(_config);
 }
 
 Engine::~Engine() {

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/services/Config.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutRect.h"
@@ -64,7 +65,66 @@ SceneObject* MakeLabel(SceneObject* parent, const char* name, std::string text, 
   return o;
 }
 
+const char* NameOf(LocalAdNetwork::Network network) {
+  return network == LocalAdNetwork::Network::First ? "first" : "second";
+}
+
 }  // namespace
+
+// --- how the stand-in behaves ---
+
+bool LocalAdNetwork::ParseAvailability(const std::string& text, Availability& out) {
+  if (text == "ready") {
+    out = Availability::Ready;
+  } else if (text == "nothing_loaded") {
+    out = Availability::NothingLoaded;
+  } else if (text == "fails") {
+    out = Availability::Fails;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void LocalAdNetwork::Configure(const ConfigValues& config) {
+  const struct {
+    const char* key;
+    Network network;
+  } settings[] = {{"ads.local_first", Network::First}, {"ads.local_second", Network::Second}};
+  for (const auto& s : settings) {
+    if (!config.Has(s.key)) continue;
+    Availability availability = Availability::Ready;
+    if (!ParseAvailability(config.Get(s.key), availability)) {
+      Log::Warn("Configuration: '{}' is '{}', not ready, nothing_loaded or fails; the {} ad "
+                "network stays ready",
+                s.key, config.Get(s.key), NameOf(s.network));
+      continue;
+    }
+    SetAvailability(s.network, availability);
+  }
+}
+
+void LocalAdNetwork::SetAvailability(Network network, Availability availability) {
+  (network == Network::First ? _first : _second) = availability;
+  if (network == Network::First && availability == Availability::NothingLoaded) {
+    // What was loaded before stays usable on a real network too; the stand-in drops it so the
+    // state takes effect at once.
+    _interstitialLoaded = _rewardedLoaded = false;
+  }
+  const char* names[] = {"ready", "nothing loaded", "failing"};
+  Log::Info("Ad network (local stand-in): the {} network is {}", NameOf(network),
+            names[static_cast<int>(availability)]);
+}
+
+void LocalAdNetwork::SetPlacementReady(const std::string& placement, bool ready) {
+  if (ready) {
+    _unreadyPlacements.erase(placement);
+  } else {
+    _unreadyPlacements.insert(placement);
+  }
+}
+
+// --- the first network ---
 
 void LocalAdNetwork::Initialize(const std::string& appId) {
   _initialized = true;
@@ -91,18 +151,31 @@ void LocalAdNetwork::HideBanner(int banner) {
 }
 
 void LocalAdNetwork::LoadInterstitial(const std::string&) {
+  if (_first == Availability::NothingLoaded) {
+    Log::Info("Ad: no interstitial to load");
+    return;
+  }
   _interstitialLoaded = true;
 }
 
 void LocalAdNetwork::ShowInterstitial(std::function<void()> onClosed) {
   if (!_interstitialLoaded || OverlayShown()) return;
   _interstitialLoaded = false;
+  if (_first == Availability::Fails) {
+    Log::Info("Ad: the interstitial failed to start");
+    if (onClosed) onClosed();
+    return;
+  }
   OpenOverlay(Kind::Interstitial, {}, [onClosed](bool) {
     if (onClosed) onClosed();
   });
 }
 
 void LocalAdNetwork::LoadRewardedVideo(const std::string&) {
+  if (_first == Availability::NothingLoaded) {
+    Log::Info("Ad: no rewarded video to load");
+    return;
+  }
   _rewardedLoaded = true;
 }
 
@@ -110,10 +183,17 @@ void LocalAdNetwork::ShowRewardedVideo(std::function<void()> onRewarded,
                                        std::function<void()> onClosed) {
   if (!_rewardedLoaded || OverlayShown()) return;
   _rewardedLoaded = false;
+  if (_first == Availability::Fails) {
+    Log::Info("Ad: the rewarded video failed to start");
+    if (onClosed) onClosed();
+    return;
+  }
   OpenOverlay(Kind::Rewarded, std::move(onRewarded), [onClosed](bool) {
     if (onClosed) onClosed();
   });
 }
+
+// --- the second network ---
 
 void LocalAdNetwork::InitializeSecond(const std::string& gameId, bool testMode) {
   _secondInitialized = true;
@@ -121,13 +201,19 @@ void LocalAdNetwork::InitializeSecond(const std::string& gameId, bool testMode) 
             testMode ? " in test mode" : "");
 }
 
-bool LocalAdNetwork::IsReady(const std::string&) const {
-  return _secondInitialized && !OverlayShown();
+bool LocalAdNetwork::IsReady(const std::string& placement) const {
+  return _secondInitialized && _second != Availability::NothingLoaded &&
+         !_unreadyPlacements.count(placement);
 }
 
 void LocalAdNetwork::ShowSecond(const std::string& placement,
                                 std::function<void(VideoResult)> onResult) {
-  if (!IsReady(placement)) {
+  const char* refusal = !IsReady(placement)             ? "is not ready"
+                        : _second == Availability::Fails ? "failed to start"
+                        : OverlayShown()                 ? "cannot start over another video"
+                                                         : nullptr;
+  if (refusal) {
+    Log::Info("Ad: the second network's '{}' {}", placement, refusal);
     if (onResult) onResult(VideoResult::Failed);
     return;
   }
@@ -135,6 +221,8 @@ void LocalAdNetwork::ShowSecond(const std::string& placement,
     if (onResult) onResult(earned ? VideoResult::Finished : VideoResult::Skipped);
   });
 }
+
+// --- the video on screen ---
 
 void LocalAdNetwork::OpenOverlay(Kind kind, std::function<void()> onRewarded,
                                  std::function<void(bool)> onClosed) {
