@@ -49,4 +49,12 @@ std::optional<LocalDateTime> ClockTimeText::Parse(std::string_view text) {
   return t;
 }
 
+std::string ClockTimeText::DayStamp(const LocalDateTime& time) {
+  return fmt::format("{}/{}", time.month, time.day);
+}
+
+std::string ClockTimeText::Today() {
+  return DayStamp(Clock::Now());
+}
+
 }  // namespace qm

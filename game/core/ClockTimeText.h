@@ -17,6 +17,13 @@ class ClockTimeText {
   // The time the text names; nullopt unless it has exactly the stored form and names a real
   // date and time of day.
   static std::optional<eng::LocalDateTime> Parse(std::string_view text);
+
+  // The day stamp of the daily habits ("RecDate", "RecDateDailyGold"): month and day without
+  // leading zeros and without the year, as in "3/17". Stamps are only compared for equality;
+  // stored ones carry no year, so neither does a new one.
+  static std::string DayStamp(const eng::LocalDateTime& time);
+  // Today's stamp by the local clock.
+  static std::string Today();
 };
 
 }  // namespace qm

@@ -103,6 +103,11 @@ int HeroStateMgr::HeroLevelUpCost(int _rare, int _lv) {
   return Wrap(std::int64_t{_lv} * (_rare + 1) * 100);
 }
 
+long long HeroStateMgr::HeroLevelUpPrice(int _rare, int _lv) {
+  if (!Hero(_rare, "HeroLevelUpPrice")) return 0;
+  return std::int64_t{_lv} * (_rare + 1) * 100;
+}
+
 float HeroStateMgr::HeroSkill(int _rare, int kind) {
   const HeroRow* hero = Hero(_rare, "HeroSkill");
   if (!hero || kind < 0 || kind >= static_cast<int>(hero->skills.size())) return 0.f;

@@ -34,6 +34,9 @@ class HeroStateMgr : public eng::Behaviour {
   static int MonsterPd(int _rare, int _lv);  // (stage + level) / 2, truncated toward zero
   static int HeroBuyCost(int _rare);         // gold
   static int HeroLevelUpCost(int _rare, int _lv);  // level x (id + 1) x 100 gold
+  // The same price in 64 bits, never wrapped: what the roster charges and the hero display
+  // shows, as a level far above 100 prices a level-up beyond the 32-bit range.
+  static long long HeroLevelUpPrice(int _rare, int _lv);
   // Ability of a kind: 0 extra answer seconds, 1 shields, 2 rebirths; 0 for other kinds.
   static float HeroSkill(int _rare, int kind);
   static std::string HeroSkillInfo(int _rare);

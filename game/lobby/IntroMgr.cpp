@@ -42,7 +42,10 @@ IntroMgr::IntroMgr() {
   Handle("ShowInfoMessage", &IntroMgr::ShowInfoMessage);
   Handle("ShowInfoMessageLvUp", &IntroMgr::ShowInfoMessageLvUp);
   Handle("EffectSoundPlay", &IntroMgr::EffectSoundPlay);
-  Handle("SubmitGold", &IntroMgr::SubmitGold);  // the prizes of controllers beside the lobby's
+  // For the controllers beside or below the lobby that pay through it (the mini-games' prizes,
+  // the daily goals).
+  Handle("SubmitGold", &IntroMgr::SubmitGold);
+  Handle("SubmitEventRuby", &IntroMgr::SubmitEventRuby);
   Handle("GoNextScene", &IntroMgr::GoNextScene);
   Handle("PartRandomWord", &IntroMgr::PartRandomWord);
   Handle("AllRandomWord", &IntroMgr::AllRandomWord);
@@ -175,7 +178,8 @@ void IntroMgr::CallHeroObject() {
   SetText(_labelHeroSkill, _heroSkill);
   SetText(_labelHeroLv, "LV." + std::to_string(_heroLv));
   SetText(_labelHeroName, _heroName);
-  SetText(_labelHeroBuyCost, FormatGrouped(HeroStateMgr::HeroLevelUpCost(_heroId, _heroLv)));
+  // In full, however high the level: the price is never wrapped.
+  SetText(_labelHeroBuyCost, FormatGrouped(HeroStateMgr::HeroLevelUpPrice(_heroId, _heroLv)));
   const auto grades = HeroStateMgr::HeroGaugeState(_heroId);
   SetGaugeWidth(_gaugeHp, grades[0]);
   SetGaugeWidth(_gaugeAtk, grades[1]);

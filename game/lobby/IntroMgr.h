@@ -54,6 +54,7 @@ class IntroMgr : public eng::Behaviour {
   void OnDestroy() override;
 
   // --- currencies: memory and store agree after each; spending never goes below zero ---
+  // (SubmitGold and SubmitEventRuby also answer the named messages of those names.)
   void UpdateMyAsset();
   void SubmitGold(int _value);
   void SpendGold(int _value);  // nothing at all when less is held
@@ -69,6 +70,8 @@ class IntroMgr : public eng::Behaviour {
 
   // Rebuilds the hero display from "SelectHero" and the hero's level.
   void CallHeroObject();
+  // A stat gauge drawn for a grade of 1 to 3: grade / 3 x 158 + 12 units wide, truncated.
+  static void SetGaugeWidth(const eng::CompRef<eng::Sprite>& gauge, int grade);
 
   // --- entering a stage ---
   // Spends one energy point and starts the battle's loader; refused (with the energy
@@ -91,7 +94,6 @@ class IntroMgr : public eng::Behaviour {
   void Bind();
   void RefreshCurrencyLabels();
   void ShowHeroModel();
-  static void SetGaugeWidth(const eng::CompRef<eng::Sprite>& gauge, int grade);
   eng::Task ShowBox(eng::ObjRef box, eng::CompRef<eng::Label> label, std::string message, float y);
   void StartDailyAchievements();
 

@@ -19,6 +19,7 @@
 #include "game/lobby/BackKeyMgr.h"
 #include "game/lobby/IntroMgr.h"
 #include "game/lobby/StageInfoMgr.h"
+#include "game/scenes/LobbyHeroes.h"
 #include "game/scenes/LobbyKit.h"
 #include "game/scenes/LobbyMiniGames.h"
 #include "game/scenes/LobbyPanels.h"
@@ -35,6 +36,8 @@ using namespace lobbyscene;
 namespace {
 
 constexpr float kGaugeLeft = 61;  // the left end the gauges grow from
+// The roster's opener covers the hero's picture on the display.
+constexpr Vec3 kRosterOpenerAt{-180, -5}, kRosterOpenerSize{270, 370};
 // The pre-lesson's arrow: its place right of the opener, and how far it nudges each way.
 constexpr float kArrowGap = 84, kArrowNudge = 12;
 
@@ -96,21 +99,33 @@ void BuildHeroModels(SceneObject* plate) {
   }
 }
 
-void BuildHeroDisplay(SceneObject* screen) {
+HeroDisplay BuildHeroDisplay(SceneObject* screen) {
   SceneObject* plate = Image(screen, "HeroDisplay", "Lobby_HeroPlate", kHeroDisplayAt);
   Image(plate, "HeroStage", "Lobby_HeroStage", {-175, -90});
-  Node(plate, "HeroSlot", {-175, 0});
+  SceneObject* slot = Node(plate, "HeroSlot", {-175, 0});
   BuildHeroModels(plate);
+  // The whole picture of the hero opens the roster; its tag says so.
+  SceneObject* open = Box(plate, "Bn_Open_HeroList", kRosterOpenerAt, kRosterOpenerSize.x,
+                          kRosterOpenerSize.y);
+  open->AddComponent<Button>();
+  SceneObject* tag = Image(open, "Tag_HeroList", "Lobby_HeroTag", {0, -158});
+  Text(tag, "Label_HeroList", "Heroes", {}, 180, 40, Title(26));
   Text(plate, "Label_HeroName", "", {130, 165}, 360, 50, Title(38));
   Text(plate, "Label_HeroLv", "", {130, 118}, 360, 40, Strong(30, kDeepGold));
   Gauge(plate, "HP", "Gauge_Hp", 60, kGreen);
   Gauge(plate, "ATK", "Gauge_ATK", 15, kRuby);
   Gauge(plate, "DEF", "Gauge_DEF", -30, kBlue);
-  Text(plate, "Label_HeroSkill", "", {130, -100}, 360, 80, Body(24));
-  Text(plate, "Label_HeroBuyCostTitle", "Next level", {60, -156}, 150, 36,
-       Body(24, kMutedInk, Label::Align::Left));
-  Image(plate, "Icon_LevelUpGold", "Icon_Gold", {160, -156});
-  Text(plate, "Label_HeroBuyCost", "", {240, -156}, 120, 36, Strong(28, kInk, Label::Align::Left));
+  Text(plate, "Label_HeroSkill", "", {130, -88}, 360, 60, Body(24));
+  // The next level's price, on the control that pays it; shown in full however high it is.
+  SceneObject* levelUp =
+      ButtonImage(plate, "Bn_HeroLevelUp", "Lobby_LevelUpButton", {145, -152}, kGreen);
+  Text(levelUp, "Label_HeroBuyCostTitle", "Level up", {-120, 0}, 104, 40, Title(22));
+  Image(levelUp, "Icon_LevelUpGold", "Icon_GoldSmall", {-50, 0});
+  TextStyle price = Title(22);
+  price.align = Label::Align::Left;
+  // Room for the longest price a level can have, "1,932,735,282,300".
+  Text(levelUp, "Label_HeroBuyCost", "", {72, 0}, 200, 40, price);
+  return {plate, slot, open, levelUp};
 }
 
 // --- the openers of the pages and the pre-lesson ---
@@ -173,7 +188,7 @@ void BuildLobbyScene(SceneTree& tree) {
   SceneObject* screen = ScreenRoot(tree, "UIRoot");
   Image(screen, "Backdrop", "Lobby_Backdrop", {});
   SceneObject* openOptions = BuildTopBar(screen);
-  BuildHeroDisplay(screen);
+  const HeroDisplay heroDisplay = BuildHeroDisplay(screen);
   SceneObject* menu = Node(screen, "LobbyMenu");
   const PreLessonOpener lessonOpener = BuildPreLessonOpener(menu);
 
@@ -186,6 +201,7 @@ void BuildLobbyScene(SceneTree& tree) {
   Opens(openOptions, BuildOptionPanel(screen, c), *c.backKey, LobbyState::Option);
   const PreLessonPanel lesson = BuildPreLessonPanel(screen, c, lessonOpener.arrow);
   WirePreLessonOpener(lessonOpener.button, lesson, *c.backKey);
+  BuildHeroRoster(screen, c, heroDisplay);
   BuildMiniGames(screen, menu, c);
   BuildPausePanel(screen, c);
   BuildMessageBoxes(screen);

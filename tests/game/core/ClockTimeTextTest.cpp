@@ -14,6 +14,12 @@ TEST(ClockTimeText, WritesTwoDigitFieldsMonthFirst) {
   EXPECT_EQ(ClockTimeText::Format(LocalDateTime{2024, 11, 5, 7, 8, 9}), "11/05/2024 07:08:09");
 }
 
+TEST(ClockTimeText, DayStampsHaveNoLeadingZerosAndNoYear) {
+  EXPECT_EQ(ClockTimeText::DayStamp(LocalDateTime{2016, 3, 17, 22, 37, 44}), "3/17");
+  EXPECT_EQ(ClockTimeText::DayStamp(LocalDateTime{2024, 11, 5}), "11/5");
+  EXPECT_EQ(ClockTimeText::DayStamp(LocalDateTime{2031, 11, 5}), "11/5");
+}
+
 TEST(ClockTimeText, ReadsBackWhatItWrites) {
   const auto t = ClockTimeText::Parse("03/17/2016 22:37:44");
   ASSERT_TRUE(t);

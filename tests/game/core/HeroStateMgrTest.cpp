@@ -121,6 +121,10 @@ TEST(HeroStateMgrTest, LargeArgumentsWrapAsThirtyTwoBitIntegers) {
   EXPECT_EQ(H::MonsterPd(INT_MAX, 2), (INT_MIN + 1) / 2);
   EXPECT_EQ(H::HeroLevelUpCost(8, INT_MAX),
             static_cast<int>(static_cast<unsigned>(INT_MAX) * 900u));
+  // The price the roster charges is the same formula taken whole.
+  EXPECT_EQ(H::HeroLevelUpPrice(8, 100), 90000);
+  EXPECT_EQ(H::HeroLevelUpPrice(8, INT_MAX), INT_MAX * 900LL);
+  EXPECT_EQ(H::HeroLevelUpPrice(0, 21474837), 2147483700LL);  // just past the 32-bit range
 }
 
 TEST(HeroStateMgrTest, OneInstanceIsKeptAcrossScenes) {

@@ -1,7 +1,7 @@
 // The back key in the real lobby: every row of its priority table, the pause panel, and the
 // panels of this lobby closed by key as by touch. Panels that later lobby parts bring are
 // stood in for by recording close controls made and declared in the test, as their builders
-// will declare theirs.
+// will declare theirs; where the lobby has the control already, its clicks are recorded.
 #include <string>
 #include <vector>
 
@@ -44,14 +44,22 @@ class BackKeyMgrTest : public LobbyTest {
     }
     return control;
   }
+  // The lobby's own close control `name`, its clicks noted, when it has one (true); else a
+  // stand-in (false).
+  bool Real(const std::string& name, BackKeyMgr::Closing closing) {
+    if (SceneObject* control = tree.FindAny(name)) {
+      control->AddComponent<ClickLog>(&clicked);
+      return true;
+    }
+    StandIn(name, closing);
+    return false;
+  }
   void StandInPanel(State state, const std::string& name,
                     BackKeyMgr::Closing closing = BackKeyMgr::Closing::Click) {
-    StandIn(name, closing);
-    Keys().DeclarePanel(state, name, closing);
+    if (!Real(name, closing)) Keys().DeclarePanel(state, name, closing);
   }
   void StandInPopup(bool BackKeyMgr::*flag, const std::string& name) {
-    StandIn(name, BackKeyMgr::Closing::Click);
-    Keys().DeclarePopup(flag, name);
+    if (!Real(name, BackKeyMgr::Closing::Click)) Keys().DeclarePopup(flag, name);
   }
   void Back() {
     engine.GetInput().QueueKeyPress(Key::Escape);
@@ -70,8 +78,8 @@ TEST_F(BackKeyMgrTest, EachPanelStateClicksItsCloseControl) {
     const char* expected;
     BackKeyMgr::Closing closing = BackKeyMgr::Closing::Click;
   } cases[] = {
-      // The mini-games' states close their real panels (tests/game/minigames).
-      {"GameStateChangeHero", State::Hero, "Bn_Close_HeroList", "Bn_Close_HeroList"},
+      // The states of panels the lobby has close their real panels (tests/game/minigames, and
+      // the real-lobby cases below).
       {"GameStateChangeAchieve", State::Achieve, "Bn_Close_Achieve", "Bn_Close_Achieve"},
       {"GameStateChangeShop", State::Shop, "Bn_Close_Shop", "Bn_Close_Shop"},
       {"GameStateChangeDailyRecord", State::DailyRecord, "Bn_CloseCalender",
@@ -102,7 +110,14 @@ TEST_F(BackKeyMgrTest, PopupsCloseBeforePanelsInTheirOrder) {
   Keys().Object()->SendMessage("GameStateChangePostOn");
   Keys()._isHeroInfo = true;
   Keys()._isGetHero = true;
-  for (int i = 0; i < 4; ++i) Back();
+  // The lobby's own popups are open, as their flags say.
+  for (const char* popup : {"PopupHeroBuy", "PopupNewHeroGet"}) tree.FindAny(popup)->SetActive(true);
+  Back();
+  // Closing the new-hero popup reports both hero popups closed (after a purchase the buy popup
+  // is gone already); open the buy popup again to see it close in its turn.
+  EXPECT_FALSE(Keys()._isHeroInfo);
+  Keys()._isHeroInfo = true;
+  for (int i = 0; i < 3; ++i) Back();
   const std::vector<std::string> order{"Bn_Close_GetHero", "Bn_Close_Post", "Bn_Close_PopupHeroBuy",
                                        "Bn_Close_HeroList"};
   EXPECT_EQ(clicked, order);
@@ -124,6 +139,7 @@ TEST_F(BackKeyMgrTest, APopupOfOurOwnClosesAfterTheLobbysOwn) {
             (std::vector<std::string>{"Bn_Close_Post", "Bn_Close_Letter", "Bn_Close_HeroList"}));
 
   clicked.clear();
+  Keys().Object()->SendMessage("GameStateChangeHero");  // the panel is open again
   Keys().PopupOn("Letter");
   Keys().PopupOff("Letter");  // closed by its own control
   Back();
@@ -192,6 +208,7 @@ TEST_F(BackKeyMgrTest, EveryLobbyPanelOpensAndClosesByKeyAsByTouch) {
       {"Bn_Open_DungeonE", "Panel_DungeonE", State::DungeonE, "1500 0"},
       {"Bn_Open_Option", "Panel_Option", State::Option, "1500 0"},
       {"Bn_Open_PreLesson", "Panel_PreLesson", State::PreLesson, "1500 0"},
+      {"Bn_Open_HeroList", "Panel_HeroList", State::Hero, "1500 0"},
   };
   for (const Case& c : cases) {
     const std::string panel = c.panel;
@@ -205,9 +222,14 @@ TEST_F(BackKeyMgrTest, EveryLobbyPanelOpensAndClosesByKeyAsByTouch) {
 TEST_F(BackKeyMgrTest, EveryCloseControlTheKeyUsesExistsInTheLobby) {
   for (const char* name : {"Bn_Close_DungeonA", "Bn_Close_DungeonB", "Bn_Close_DungeonC",
                            "Bn_Close_DungeonD", "Bn_Close_DungeonE", "Bn_Close_StageInfo",
-                           "Bn_Close_Option", "Bn_Close_PreLesson", "Bn_Close_Pause", "Bn_Quit"}) {
+                           "Bn_Close_Option", "Bn_Close_PreLesson", "Bn_Close_Pause", "Bn_Quit",
+                           "Bn_Close_HeroList"}) {
     EXPECT_EQ(tree.FindAll(name).size(), 1u) << name;
     EXPECT_NE(tree.Find(name), nullptr) << name << " is not active";
+  }
+  // The popups' controls, shown with their popups.
+  for (const char* name : {"Bn_Close_PopupHeroBuy", "Bn_Close_GetHero"}) {
+    EXPECT_EQ(tree.FindAll(name).size(), 1u) << name;
   }
 }
 
