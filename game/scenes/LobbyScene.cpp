@@ -23,6 +23,7 @@
 #include "game/scenes/LobbyKit.h"
 #include "game/scenes/LobbyMiniGames.h"
 #include "game/scenes/LobbyPanels.h"
+#include "game/scenes/LobbyShop.h"
 #include "game/scenes/LobbyStagePages.h"
 #include "game/scenes/LobbyStyle.h"
 #include "game/scenes/SceneKit.h"
@@ -202,6 +203,7 @@ void BuildLobbyScene(SceneTree& tree) {
   const PreLessonPanel lesson = BuildPreLessonPanel(screen, c, lessonOpener.arrow);
   WirePreLessonOpener(lessonOpener.button, lesson, *c.backKey);
   BuildHeroRoster(screen, c, heroDisplay);
+  BuildShop(screen, menu, c);
   BuildMiniGames(screen, menu, c);
   BuildPausePanel(screen, c);
   BuildMessageBoxes(screen);
