@@ -10,7 +10,6 @@
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Tween.h"
-#include "game/core/DailyAchieveMgr.h"
 #include "game/core/HeroStateMgr.h"
 #include "game/core/LoadDataFromWeb.h"
 #include "game/core/PreLessonMgr.h"
@@ -19,6 +18,7 @@
 #include "game/lobby/BackKeyMgr.h"
 #include "game/lobby/IntroMgr.h"
 #include "game/lobby/StageInfoMgr.h"
+#include "game/scenes/LobbyDaily.h"
 #include "game/scenes/LobbyHeroes.h"
 #include "game/scenes/LobbyKit.h"
 #include "game/scenes/LobbyMiniGames.h"
@@ -47,7 +47,6 @@ constexpr float kArrowGap = 84, kArrowNudge = 12;
 LobbyControllers BuildControllers(SceneTree& tree) {
   SoundTable(tree);
   SceneLoader(tree, "PreLoading", "Main", 0.5f);
-  tree.Create("DailyAchieveMgr")->AddComponent<DailyAchieveMgr>();
   auto* posts = tree.Create("LoadDataFromWeb")->AddComponent<LoadDataFromWeb>();
   posts->path = Config::Get("web.post_url");  // the mailbox's post file
   tree.Create("ApMgr")->AddComponent<ApMgr>();
@@ -204,6 +203,7 @@ void BuildLobbyScene(SceneTree& tree) {
   WirePreLessonOpener(lessonOpener.button, lesson, *c.backKey);
   BuildHeroRoster(screen, c, heroDisplay);
   BuildShop(screen, menu, c);
+  BuildDailyHabits(screen, menu, c);
   BuildMiniGames(screen, menu, c);
   BuildPausePanel(screen, c);
   BuildMessageBoxes(screen);

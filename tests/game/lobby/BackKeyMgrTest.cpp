@@ -80,7 +80,6 @@ TEST_F(BackKeyMgrTest, EachPanelStateClicksItsCloseControl) {
   } cases[] = {
       // The states of panels the lobby has close their real panels (tests/game/minigames, and
       // the real-lobby cases below).
-      {"GameStateChangeAchieve", State::Achieve, "Bn_Close_Achieve", "Bn_Close_Achieve"},
       {"GameStateChangeDailyRecord", State::DailyRecord, "Bn_CloseCalender",
        "Bn_CloseCalender:invoked", kInvoke},
       {"GameStateChangeMiniGamePlay", State::MiniGamePlay, nullptr, nullptr},
@@ -209,6 +208,7 @@ TEST_F(BackKeyMgrTest, EveryLobbyPanelOpensAndClosesByKeyAsByTouch) {
       {"Bn_Open_PreLesson", "Panel_PreLesson", State::PreLesson, "1500 0"},
       {"Bn_Open_HeroList", "Panel_HeroList", State::Hero, "1500 0"},
       {"Bn_Open_Shop", "Panel_Shop", State::Shop, "1500 0"},
+      {"Bn_Open_Achieve", "Panel_Achieve", State::Achieve, "1500 0"},
   };
   for (const Case& c : cases) {
     const std::string panel = c.panel;
@@ -223,7 +223,7 @@ TEST_F(BackKeyMgrTest, EveryCloseControlTheKeyUsesExistsInTheLobby) {
   for (const char* name : {"Bn_Close_DungeonA", "Bn_Close_DungeonB", "Bn_Close_DungeonC",
                            "Bn_Close_DungeonD", "Bn_Close_DungeonE", "Bn_Close_StageInfo",
                            "Bn_Close_Option", "Bn_Close_PreLesson", "Bn_Close_Pause", "Bn_Quit",
-                           "Bn_Close_HeroList", "Bn_Close_Shop"}) {
+                           "Bn_Close_HeroList", "Bn_Close_Shop", "Bn_Close_Achieve"}) {
     EXPECT_EQ(tree.FindAll(name).size(), 1u) << name;
     EXPECT_NE(tree.Find(name), nullptr) << name << " is not active";
   }
