@@ -16,8 +16,10 @@ using namespace kit;
 
 namespace {
 
-constexpr Vec3 kPlateAt{0, 20};
-constexpr float kFirstGoalY = 220, kGoalStep = 135;  // plate coordinates
+constexpr Vec3 kPlateAt{0, -15};
+// Plate coordinates. The goals start below the band where the lobby's message boxes show
+// (y = 195 to 345 on the screen), so that the box a collection shows never covers a goal.
+constexpr float kTitleY = 414, kNoteY = 262, kFirstGoalY = 130, kGoalStep = 130;
 // The gift's amount sits on a badge at the icon's upper right.
 constexpr Vec3 kGiftBadgeAt{36, 38};
 
@@ -43,10 +45,12 @@ void BuildGoal(SceneObject* plate, int i, float y, DailyAchieveMgr& daily) {
 void BuildGoals(SceneObject* screen, SceneObject* menu, const LobbyControllers& c,
                 DailyAchieveMgr& daily) {
   SceneObject* panel = PanelRoot(screen, "Panel_Achieve", "Lobby_Dim", kDim, kParkedRight);
-  SceneObject* plate = Image(panel, "Plate_Achieve", "Lobby_AchievePlate", kPlateAt);
-  Text(plate, "Label_AchieveTitle", "Daily goals", {0, 352}, 420, 70, Strong(44));
-  CloseButton(plate, "Bn_Close_Achieve", {262, 360}, panel, kParkedRight, *c.backKey,
+  SceneObject* plate = Image(panel, "Plate_Achieve", "Lobby_TallPlate", kPlateAt);
+  Text(plate, "Label_AchieveTitle", "Daily goals", {0, kTitleY}, 420, 70, Strong(44));
+  CloseButton(plate, "Bn_Close_Achieve", {262, kTitleY + 6}, panel, kParkedRight, *c.backKey,
               LobbyState::Achieve);
+  Text(plate, "Label_AchieveNote", "Each goal reached pays its rubies.\nThe goals start again every day.",
+       {0, kNoteY}, 540, 90, Body(28, kMutedInk));
   for (int i = 0; i < DailyAchieveMgr::kGoalCount; ++i) {
     BuildGoal(plate, i, kFirstGoalY - kGoalStep * static_cast<float>(i), daily);
   }

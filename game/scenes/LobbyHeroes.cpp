@@ -164,6 +164,8 @@ void BuildLevelUpEffects(const HeroDisplay& display, HeroListMgr& roster) {
   SceneObject* plus = Text(display.plate, "Fx_LvUp_3", "+1", {214, 118}, 80, 50, Title(34, kGreen));
   Rise(plus, 44, 1.0f);
   FadeOut(plus, 0.6f, 0.45f);
+  // Under the roster's opener, which keeps taking touches while they play.
+  for (SceneObject* o : {sparkles, ribbon}) o->SetSiblingIndex(display.openRoster->SiblingIndex());
   SceneObject* fx[4] = {burst, sparkles, ribbon, plus};
   for (int i = 0; i < 4; ++i) roster._fxLvUpLabel[i] = SelfHiding(fx[i], kFxSeconds[i]);
 }

@@ -15,8 +15,10 @@ using namespace kit;
 
 namespace {
 
-constexpr Vec3 kPlateAt{0, 20};
-constexpr float kFirstOfferY = 250, kOfferStep = 142;  // plate coordinates
+constexpr Vec3 kPlateAt{0, -15};
+// Plate coordinates. The offers start below the band where the lobby's message boxes show
+// (y = 195 to 345 on the screen), so that the box a purchase shows never covers an offer.
+constexpr float kTitleY = 414, kNoteY = 262, kFirstOfferY = 130, kOfferStep = 130;
 constexpr Color kRubyTag = kRuby, kVideoTag = kBlue;
 
 struct OfferRow {
@@ -62,10 +64,12 @@ void BuildShop(SceneObject* screen, SceneObject* menu, const LobbyControllers& c
   tree.Create("AdsGetGold")->AddComponent<AdsGetGold>();
 
   SceneObject* panel = PanelRoot(screen, "Panel_Shop", "Lobby_Dim", kDim, kParkedRight);
-  SceneObject* plate = Image(panel, "Plate_Shop", "Lobby_ShopPlate", kPlateAt);
-  Text(plate, "Label_ShopTitle", "Shop", {0, 392}, 400, 70, Strong(46));
-  CloseButton(plate, "Bn_Close_Shop", {262, 400}, panel, kParkedRight, *c.backKey,
+  SceneObject* plate = Image(panel, "Plate_Shop", "Lobby_TallPlate", kPlateAt);
+  Text(plate, "Label_ShopTitle", "Shop", {0, kTitleY}, 400, 70, Strong(46));
+  CloseButton(plate, "Bn_Close_Shop", {262, kTitleY + 6}, panel, kParkedRight, *c.backKey,
               LobbyState::Shop);
+  Text(plate, "Label_ShopNote", "Rubies buy energy and gold.\nA video gives you rubies for free.",
+       {0, kNoteY}, 540, 90, Body(28, kMutedInk));
   float y = kFirstOfferY;
   for (const OfferRow& o : kOffers) {
     BuildOffer(plate, o, y, shop);
