@@ -75,6 +75,7 @@ void DailyAchieveMgr::DailyAchieveAddCount(int what) {
 void DailyAchieveMgr::DailyAchieveMgrStart() {
   const std::string today = ClockTimeText::Today();
   if (keys::kRecDate.Get() != today) {
+    keys::Transaction reset;  // the new day's stamp and its fresh goals, saved together
     keys::kRecDate.Set(today);
     _newDay = true;
     for (int i = 0; i < kGoalCount; ++i) keys::DailyAchieveKey(i).Set(0);
@@ -148,10 +149,12 @@ void DailyAchieveMgr::GetAchieveReward(int _what) {
   if (!_isAchieveComplete[_what]) return;
   SceneObject* lobby = FindNamed("Daily goals", "IntroMgr", Search::ActiveOnly);
   if (!lobby) return;  // nothing paid, so the goal stays ready
-  // The collection's store writes, together: the rubies and the goal marked collected.
   _isAchieveComplete[_what] = false;
-  lobby->SendMessage("SubmitEventRuby", _rewardRuby[_what]);
-  keys::DailyAchieveKey(_what).Set(kCollected);
+  {
+    keys::Transaction collecting;  // the rubies and the goal marked collected, saved together
+    lobby->SendMessage("SubmitEventRuby", _rewardRuby[_what]);
+    keys::DailyAchieveKey(_what).Set(kCollected);
+  }
   ShowCollected(_what);
   lobby->SendMessage("ShowInfoMessage",
                      "You earned " + std::to_string(_rewardRuby[_what]) + " rubies");

@@ -51,9 +51,11 @@ void DailyGoldMgr::GetDailyGold() {
     return;
   }
   _newDay = false;
-  // The collection's store writes, together: the gold and today's stamp.
-  intro->SubmitGold(dailyGoldReward);
-  keys::kRecDateDailyGold.Set(ClockTimeText::Today());
+  {
+    keys::Transaction collecting;  // the gold and today's stamp, saved together
+    intro->SubmitGold(dailyGoldReward);
+    keys::kRecDateDailyGold.Set(ClockTimeText::Today());
+  }
   intro->Object()->SendMessage("ShowInfoMessage",
                                "Charged " + FormatGrouped(dailyGoldReward) + " Gold.");
   intro->EffectSoundPlay(Sfx::Reward);

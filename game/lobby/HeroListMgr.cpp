@@ -120,10 +120,12 @@ void HeroListMgr::BuyHero() {
     intro->Object()->SendMessage("ShowWarningMessage", _lessAssetWarningMessage);
     return;
   }
-  // The purchase's store writes, together.
-  keys::HeroKey(id).Set(1);
-  keys::kSelectHero.Set(id);
-  intro->SpendGold(price);
+  {
+    keys::Transaction buying;  // the hero, its selection and the gold, saved together
+    keys::HeroKey(id).Set(1);
+    keys::kSelectHero.Set(id);
+    intro->SpendGold(price);
+  }
 
   if (SceneObject* bn = _bnHeroSelectAll[id].Get()) bn->SendMessage("Draw");
   intro->CallHeroObject();
@@ -159,7 +161,8 @@ void HeroListMgr::HeroLevelUp() {
     intro->Object()->SendMessage("ShowWarningMessage", _lessAssetWarningMessage);
     return;
   }
-  // The level-up's store writes, together.
+  // The gold, the new level and the day's level-up count are saved together.
+  keys::Transaction levelling;
   intro->SpendGold(static_cast<int>(price));
   keys::HeroKey(id).Set(lv + 1);
 

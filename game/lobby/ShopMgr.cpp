@@ -59,12 +59,14 @@ void ShopMgr::CallBuyGoldB() {
   if (CanPay(kGoldB.price)) BuyGoldB();
 }
 
-// One exchange's store writes, together: the rubies, then what they buy.
 void ShopMgr::Exchange(const Offer& offer, void (*grant)(int amount)) {
   IntroMgr* intro = IntroMgr::_introMgr;
   if (!intro || intro->_myRuby < offer.price) return;  // the caller has warned
-  intro->SpendRuby(offer.price);
-  grant(offer.grant);
+  {
+    keys::Transaction exchange;  // the rubies and what they buy, saved together
+    intro->SpendRuby(offer.price);
+    grant(offer.grant);
+  }
   Announce(offer.message);
 }
 

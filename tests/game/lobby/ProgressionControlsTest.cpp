@@ -1,9 +1,15 @@
 // The controls of the hero roster, the shop and the daily habits carry the names scripts use,
-// and a finger reaches each of them on the screen where a player finds it.
+// a finger reaches each of them on the screen where a player finds it, and each purchase or
+// collection reaches the disk whole.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/backend/Backends.h"
+#include "game/core/DailyAchieveMgr.h"
+#include "game/lobby/DailyGoldMgr.h"
+#include "game/lobby/HeroListMgr.h"
+#include "game/lobby/ShopMgr.h"
 #include "tests/game/lobby/LobbyFixture.h"
 
 namespace qm::test {
@@ -97,6 +103,55 @@ TEST_F(ProgressionControlsTest, AFingerReachesEveryControlWhereItIsShown) {
       "frames 1\n"
       "wait 1.5\n"
       "expect pos Panel_Achieve 1500 0\n");
+}
+
+// Every key an action changes is written before any of them is committed: no kill between two
+// writes can take the price and lose what it bought.
+TEST_F(ProgressionControlsTest, EachPurchaseAndCollectionIsSavedWhole) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> keys;  // in the order written
+  } cases[] = {
+      {"hero bought",
+       [] {
+         HeroListMgr::_heroListMgr->_selectHeroId = 1;
+         HeroListMgr::_heroListMgr->BuyHero();
+       },
+       {"Hero_1", "SelectHero", "MyGold"}},
+      {"level-up", [] { HeroListMgr::_heroListMgr->HeroLevelUp(); },
+       {"MyGold", "Hero_0", "DailyAchieve2"}},
+      {"gold pack", [] { ShopMgr::_shopMgr->CallBuyGoldA(); }, {"MyRuby", "MyGold"}},
+      {"daily gift", [] { DailyGoldMgr::instance->GetDailyGold(); },
+       {"MyGold", "RecDateDailyGold"}},
+      {"goal collected", [] { DailyAchieveMgr::_dailyAchieveMgr->GetAchieveReward(0); },
+       {"MyRuby", "DailyAchieve0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store().SetWriteObserver({});
+    Store().SetCommitObserver({});
+    Store().SetInt("MyGold", 5000);
+    Store().SetInt("MyRuby", 50);
+    Store().SetInt("Hero_1", 0);
+    Store().SetInt("SelectHero", 0);
+    Store().SetString("RecDate", "5/10");
+    Store().SetString("RecDateDailyGold", "5/9");
+    Store().SetInt("DailyAchieve0", 10);
+    EnterLobby();
+    std::vector<std::string> writes, commits;
+    Store().SetWriteObserver([&](std::string_view key) {
+      EXPECT_TRUE(commits.empty()) << "a write after a commit: " << key;
+      writes.emplace_back(key);
+    });
+    Store().SetCommitObserver(
+        [&](std::string_view key, const eng::PrefStore::Value&) { commits.emplace_back(key); });
+    c.act();
+    EXPECT_EQ(writes, c.keys);
+    EXPECT_EQ(commits, c.keys);
+  }
+  Store().SetWriteObserver({});
+  Store().SetCommitObserver({});
 }
 
 }  // namespace
