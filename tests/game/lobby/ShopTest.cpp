@@ -160,7 +160,9 @@ TEST_F(ShopTest, NetworksWithNothingLoadedOrFailingGrantNothingAndStayUsable) {
     EXPECT_FALSE(VideoShown());
     EXPECT_EQ(Pref("MyRuby"), 0);
     EXPECT_FALSE(Second()._onShow);
-    if (c.log) EXPECT_TRUE(Log::Contains(c.log));
+    if (c.log) {
+      EXPECT_TRUE(Log::Contains(c.log));
+    }
   }
   // Ready again: both work.
   Ads().SetAvailability(Network::First, Availability::Ready);
