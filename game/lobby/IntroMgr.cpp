@@ -42,7 +42,9 @@ IntroMgr::IntroMgr() {
   Handle("ShowInfoMessage", &IntroMgr::ShowInfoMessage);
   Handle("ShowInfoMessageLvUp", &IntroMgr::ShowInfoMessageLvUp);
   Handle("EffectSoundPlay", &IntroMgr::EffectSoundPlay);
-  Handle("SubmitGold", &IntroMgr::SubmitGold);  // the prizes of controllers beside the lobby's
+  // The prizes and gifts of controllers beside the lobby's (mini-games, mailbox, letters).
+  Handle("SubmitGold", &IntroMgr::SubmitGold);
+  Handle("SubmitEventRuby", &IntroMgr::SubmitEventRuby);
   Handle("GoNextScene", &IntroMgr::GoNextScene);
   Handle("PartRandomWord", &IntroMgr::PartRandomWord);
   Handle("AllRandomWord", &IntroMgr::AllRandomWord);

@@ -54,6 +54,7 @@ class IntroMgr : public eng::Behaviour {
   void OnDestroy() override;
 
   // --- currencies: memory and store agree after each; spending never goes below zero ---
+  // (the two additions are also the named messages "SubmitGold" and "SubmitEventRuby")
   void UpdateMyAsset();
   void SubmitGold(int _value);
   void SpendGold(int _value);  // nothing at all when less is held

@@ -19,9 +19,12 @@
 #include "game/lobby/BackKeyMgr.h"
 #include "game/lobby/IntroMgr.h"
 #include "game/lobby/StageInfoMgr.h"
+#include "game/scenes/LobbyCalendar.h"
 #include "game/scenes/LobbyKit.h"
+#include "game/scenes/LobbyLetters.h"
 #include "game/scenes/LobbyMiniGames.h"
 #include "game/scenes/LobbyPanels.h"
+#include "game/scenes/LobbyPost.h"
 #include "game/scenes/LobbyStagePages.h"
 #include "game/scenes/LobbyStyle.h"
 #include "game/scenes/SceneKit.h"
@@ -46,13 +49,13 @@ LobbyControllers BuildControllers(SceneTree& tree) {
   tree.Create("DailyAchieveMgr")->AddComponent<DailyAchieveMgr>();
   auto* posts = tree.Create("LoadDataFromWeb")->AddComponent<LoadDataFromWeb>();
   posts->path = Config::Get("web.post_url");  // the mailbox's post file
-  tree.Create("ApMgr")->AddComponent<ApMgr>();
+  auto* energy = tree.Create("ApMgr")->AddComponent<ApMgr>();
   auto* backKey = tree.Create("BackKeyMgr")->AddComponent<BackKeyMgr>();
   auto* stageMap = tree.Create("StageInfoMgr")->AddComponent<StageInfoMgr>();
   SceneObject* introObj = tree.Create("IntroMgr");
   auto* intro = introObj->AddComponent<IntroMgr>();
   introObj->AddComponent<AudioSource>()->_playOnAwake = false;  // the effect sounds
-  return {intro, stageMap, backKey};
+  return {intro, stageMap, backKey, energy};
 }
 
 // --- top bar: player id, currencies, energy, options ---
@@ -187,6 +190,9 @@ void BuildLobbyScene(SceneTree& tree) {
   const PreLessonPanel lesson = BuildPreLessonPanel(screen, c, lessonOpener.arrow);
   WirePreLessonOpener(lessonOpener.button, lesson, *c.backKey);
   BuildMiniGames(screen, menu, c);
+  BuildPost(screen, menu, c);
+  BuildLetters(screen, menu, c);
+  BuildCalendar(screen, menu, c);
   BuildPausePanel(screen, c);
   BuildMessageBoxes(screen);
   SaveProblemNotice::ToReceiver(tree, "IntroMgr", 30);

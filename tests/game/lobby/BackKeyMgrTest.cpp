@@ -33,17 +33,23 @@ class BackKeyMgrTest : public LobbyTest {
   BackKeyMgrTest() { EnterLobby(); }
 
   BackKeyMgr& Keys() { return *BackKeyMgr::_backKeyMgr; }
-  // A close control of a panel this lobby does not have yet. One that the key closes by
-  // invoking its button gets a button whose action notes the invocation, so the two ways of
-  // clicking can be told apart.
+  // A close control of a panel this lobby does not have yet; a control the lobby has is
+  // recorded where it is (and closes its panel as well). One that the key closes by invoking
+  // its button gets a button action that notes the invocation, so the two ways of clicking
+  // can be told apart.
   SceneObject* StandIn(const std::string& name, BackKeyMgr::Closing closing) {
-    SceneObject* control = tree.Create(name);
+    SceneObject* control = tree.FindAny(name);
+    if (!control) control = tree.Create(name);
     control->AddComponent<ClickLog>(&clicked);
     if (closing == BackKeyMgr::Closing::Invoke) {
-      control->AddComponent<Button>()->OnClick(control, "Invoked");
+      auto* button = control->GetComponent<Button>();
+      if (!button) button = control->AddComponent<Button>();
+      button->OnClick(control, "Invoked");
     }
     return control;
   }
+  // Whether the lobby has the control itself: its click also returns the lobby to Main.
+  bool InLobby(const std::string& name) const { return tree.FindAny(name) != nullptr; }
   void StandInPanel(State state, const std::string& name,
                     BackKeyMgr::Closing closing = BackKeyMgr::Closing::Click) {
     StandIn(name, closing);
@@ -80,6 +86,7 @@ TEST_F(BackKeyMgrTest, EachPanelStateClicksItsCloseControl) {
   };
   for (const Case& c : cases) {
     clicked.clear();
+    const bool inLobby = c.control && InLobby(c.control);
     if (c.control) StandInPanel(c.state, c.control, c.closing);
     Keys().Object()->SendMessage(c.handler);
     EXPECT_EQ(Keys()._gameState, c.state) << c.handler;
@@ -88,7 +95,7 @@ TEST_F(BackKeyMgrTest, EachPanelStateClicksItsCloseControl) {
     if (c.expected) expected.push_back(c.expected);
     EXPECT_EQ(clicked, expected) << c.handler;
     // The closing control returns the state itself; the key leaves it as it was.
-    EXPECT_EQ(Keys()._gameState, c.state) << c.handler;
+    EXPECT_EQ(Keys()._gameState, inLobby ? State::Main : c.state) << c.handler;
   }
 }
 
@@ -192,6 +199,7 @@ TEST_F(BackKeyMgrTest, EveryLobbyPanelOpensAndClosesByKeyAsByTouch) {
       {"Bn_Open_DungeonE", "Panel_DungeonE", State::DungeonE, "1500 0"},
       {"Bn_Open_Option", "Panel_Option", State::Option, "1500 0"},
       {"Bn_Open_PreLesson", "Panel_PreLesson", State::PreLesson, "1500 0"},
+      {"Bn_Open_Calendar", "CalendarGroup", State::DailyRecord, "1500 0"},
   };
   for (const Case& c : cases) {
     const std::string panel = c.panel;
@@ -205,7 +213,8 @@ TEST_F(BackKeyMgrTest, EveryLobbyPanelOpensAndClosesByKeyAsByTouch) {
 TEST_F(BackKeyMgrTest, EveryCloseControlTheKeyUsesExistsInTheLobby) {
   for (const char* name : {"Bn_Close_DungeonA", "Bn_Close_DungeonB", "Bn_Close_DungeonC",
                            "Bn_Close_DungeonD", "Bn_Close_DungeonE", "Bn_Close_StageInfo",
-                           "Bn_Close_Option", "Bn_Close_PreLesson", "Bn_Close_Pause", "Bn_Quit"}) {
+                           "Bn_Close_Option", "Bn_Close_PreLesson", "Bn_Close_Pause", "Bn_Quit",
+                           "Bn_Close_Post", "Bn_CloseCalender", "Bn_Close_PrincessMessage"}) {
     EXPECT_EQ(tree.FindAll(name).size(), 1u) << name;
     EXPECT_NE(tree.Find(name), nullptr) << name << " is not active";
   }
