@@ -18,17 +18,18 @@ namespace {
 using Calendar = CalendarController;
 
 constexpr Vec3 kTitleAt{0, 440};
-constexpr Vec3 kCloseAt{282, 452};
+constexpr Vec3 kCloseAt{300, 452};
 constexpr float kYearRowY = 358, kMonthRowY = 282;
-constexpr float kArrowX = 150, kCaptionX = -252;
+constexpr float kArrowX = 150, kCaptionX = -270;
 constexpr float kWeekdayRowY = 206;
 // The first cell, Sunday of the first week; the others follow it in steps of the controller's
 // spacing, seven to a row, six rows down to y = -180.
 constexpr Vec3 kFirstCellAt{-3 * Calendar::kCellSpacingX, 140};
-constexpr Vec3 kCountCaptionAt{-150, -248};
-constexpr Vec3 kCountAt{-150, -300};
-constexpr Vec3 kTrophyAt{150, -284};
-constexpr Vec3 kRecordAt{130, -410};
+constexpr Vec3 kCountCaptionAt{-150, -262};
+constexpr Vec3 kCountAt{-150, -314};
+constexpr Vec3 kTrophyAt{150, -300};
+constexpr Vec3 kRecordAt{130, -396};
+constexpr Vec3 kRecordHintAt{0, -448};
 constexpr Vec3 kRecordCaptionOffset{-250, 0};
 
 constexpr Color kSunday = Color::Hex(0xd1495b);
@@ -96,6 +97,8 @@ void BuildSummary(SceneObject* group, Calendar* calendar) {
        Body(26, kInk, Label::Align::Right));
   calendar->txRecordTime = record->GetComponent<Label>();
   Hidden(record);
+  Text(group, "Label_RecordHint", "Tap a stamped day to see its record.", kRecordHintAt, 600, 34,
+       Body(22, kMutedInk));
 }
 
 }  // namespace

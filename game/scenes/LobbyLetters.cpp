@@ -22,8 +22,8 @@ constexpr Vec3 kSheetAt{0, 30};
 constexpr Vec3 kTitleAt{0, 300};
 constexpr Vec3 kPortraitAt{0, 170};
 constexpr Vec3 kMessageAt{0, -40};
-constexpr Vec3 kGiftIconAt{-70, -190};
-constexpr Vec3 kGiftAt{36, -190};
+constexpr Vec3 kGiftIconAt{-70, -181};
+constexpr Vec3 kGiftAt{36, -181};
 constexpr Vec3 kCloseAt{0, -300};
 
 }  // namespace

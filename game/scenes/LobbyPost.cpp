@@ -30,8 +30,8 @@ constexpr float kScrollStep = 2 * PostMgr::kEntrySpacing;
 constexpr Vec3 kEmptyNoteAt{0, 250};
 
 // --- one entry, 640 x 170: the reward on the left, the texts, the receive marker ---
-constexpr Vec3 kIconSlotAt{-236, 14};
-constexpr Vec3 kRewardAt{-236, -54};
+constexpr Vec3 kIconSlotAt{-236, 18};
+constexpr Vec3 kRewardAt{-236, -47};
 constexpr float kTextsX = -10, kTextsWidth = 316;
 constexpr Vec3 kNameAt{kTextsX, 44};
 constexpr Vec3 kInfoAt{kTextsX, -22};

@@ -91,7 +91,7 @@ SceneObject* BuildEnding(SceneObject* screen) {
   SceneObject* plate = Image(panel, "Plate_Ending", "Event_EndingPlate", {0, 40});
   Text(plate, "Label_EndingTitle", "The End", {0, 150}, 500, 90, Heading(72, kGold));
   Text(plate, "Label_EndingText", "The hero has found his princess.\nThank you for playing!",
-       {0, -120}, 500, 110, {.size = 30, .color = kInk, .bold = true});
+       {0, -165}, 500, 110, {.size = 30, .color = kInk, .bold = true});
   return Hidden(panel);
 }
 
