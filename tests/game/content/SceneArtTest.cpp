@@ -26,6 +26,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/MainScene.h"
+#include "game/scenes/PrincessEventScene.h"
 #include "game/scenes/StoryScene.h"
 
 namespace qm::content_test {
@@ -113,7 +114,8 @@ TEST_F(SceneArtTest, EverySceneDrawsOnlySpritesRenderedAtTheirSize) {
   } scenes[] = {{kBootSceneName, BuildBootScene},
                 {kStorySceneName, BuildStoryScene},
                 {kMainSceneName, BuildMainScene},
-                {kIntroSceneName, BuildLobbyScene}};
+                {kIntroSceneName, BuildLobbyScene},
+                {kPrincessEventSceneName, BuildPrincessEventScene}};
   for (const auto& s : scenes) {
     SCOPED_TRACE(s.scene);
     const Drawn drawn = SpritesOf(s.scene, s.build);
