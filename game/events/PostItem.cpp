@@ -34,9 +34,11 @@ void PostItem::Start() {
 void PostItem::OnClick() {
   if (_confirmed) return;  // received already: a second click credits nothing
   _confirmed = true;
-  // The credit and the receipt are stored together, here.
-  GetPostReward();
-  keys::PostKey(_postId).Set(1);
+  {
+    keys::Transaction receiving;  // the gift and the receipt are saved together
+    GetPostReward();
+    keys::PostKey(_postId).Set(1);
+  }
   ShowReceived();
   if (PostMgr* mailbox = PostMgr::_postMgr) {
     mailbox->Object()->SendMessage("ConfirmPost");

@@ -30,6 +30,7 @@ PrincessPost::PrincessPost() {
 void PrincessPost::Awake() {
   // The four gift keys are made together, the first time the lobby finds the first missing.
   if (!keys::GetClearRewardKey(0).Has()) {
+    keys::Transaction creating;
     for (int g = 0; g < keys::kClearRewardCount; ++g) {
       keys::GetClearRewardKey(g).Set(keys::GetClearRewardKey(g).WhenAbsent());
     }
@@ -76,13 +77,15 @@ void PrincessPost::CloseMessage() {
   if (SceneObject* panel = uiPrincessMessage.Get()) SpringPosition::Begin(panel, kLetterParked);
   TellBackKey("PopupOff");
   const int gold = GiftOf(messageId);
-  // The payment and its record are stored together, here.
-  if (SceneObject* lobby = _lobbyController.Get()) {
-    lobby->SendMessage("SubmitGold", gold);
-  } else {
-    Log::Error("Letters: no lobby controller to pay the gift of letter {}", messageId);
+  {
+    keys::Transaction paying;  // the gold and the taken gift are saved together
+    if (SceneObject* lobby = _lobbyController.Get()) {
+      lobby->SendMessage("SubmitGold", gold);
+    } else {
+      Log::Error("Letters: no lobby controller to pay the gift of letter {}", messageId);
+    }
+    keys::GetClearRewardKey(messageId).Set(1);
   }
-  keys::GetClearRewardKey(messageId).Set(1);
   if (SceneObject* lobby = _lobbyController.Get()) {
     lobby->SendMessage("ShowInfoMessage", "Charged " + std::to_string(gold) + " Golds");
     lobby->SendMessage("EffectSoundPlay", static_cast<int>(Sfx::Reward));

@@ -2,6 +2,8 @@
 // Shared set-up of the mailbox, letter and calendar scenarios: the real lobby, the post files
 // the downloader would hand the mailbox, and the lobby's amounts and effect sounds.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
@@ -50,6 +52,16 @@ class EventsTest : public LobbyTest {
     Frames(1);  // the entries wake
   }
 
+  // Records every write and commit of the store from now on, in order.
+  std::vector<std::string>& RecordStoreWrites() {
+    Store().SetWriteObserver(
+        [this](std::string_view key) { _storeEvents.push_back("write " + std::string(key)); });
+    Store().SetCommitObserver([this](std::string_view key, const eng::PrefStore::Value&) {
+      _storeEvents.push_back("commit " + std::string(key));
+    });
+    return _storeEvents;
+  }
+
   int Gold() { return Store().GetInt("MyGold"); }
   int Rubies() { return Store().GetInt("MyRuby"); }
   int Energy() { return Store().GetInt("UserAp"); }
@@ -68,6 +80,9 @@ class EventsTest : public LobbyTest {
     if (!box || box->LocalPosition().x != 0) return "";
     return Text("LabelInfoMessage");
   }
+
+ private:
+  std::vector<std::string> _storeEvents;
 };
 
 }  // namespace qm::test

@@ -133,6 +133,16 @@ TEST_F(LettersTest, ALetterPaysOnceHoweverItIsClosed) {
   EXPECT_EQ(Gold(), 1440);
 }
 
+TEST_F(LettersTest, AGiftIsSavedWithItsTakenMark) {
+  Clear({12});
+  EnterLobby();
+  OpenLetter();
+  const std::vector<std::string>& events = RecordStoreWrites();
+  EXPECT_SCRIPT("click Bn_Close_PrincessMessage\nframes 1\n");
+  EXPECT_EQ(events, (std::vector<std::string>{"write MyGold", "write GetClearReward_0",
+                                              "commit MyGold", "commit GetClearReward_0"}));
+}
+
 TEST_F(LettersTest, TheBackKeyClosesTheLetterAsItsCloseControlDoes) {
   Clear({27});
   EnterLobby();

@@ -140,6 +140,16 @@ TEST_F(MailboxTest, ReceivingCreditsTheGiftOfItsKindOnce) {
   EXPECT_TRUE(eng::Log::Contains("post 109 carries a negative reward (-500)"));
 }
 
+// The gift and the receipt reach the disk together: no kill between them can pay a post
+// that then shows again, or mark one received that paid nothing.
+TEST_F(MailboxTest, AReceiptIsSavedWithItsGift) {
+  DeliverPosts(PostFile(Post(0, 17, 1, 300)));
+  const std::vector<std::string>& events = RecordStoreWrites();
+  Receive(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"write MyGold", "write Post_17", "commit MyGold",
+                                              "commit Post_17"}));
+}
+
 TEST_F(MailboxTest, AReceivedPostNeverShowsAgainAlsoWhenPublishedAgain) {
   const std::string file = PostFile(Post(0, 17, 1, 100) + Post(1, 18, 1, 200));
   DeliverPosts(file);
