@@ -140,7 +140,7 @@ void PostMgr::CallPost(std::string text) {
   for (const Post& post : file.posts) {
     if (keys::PostKey(post.id).Has()) continue;  // received on this device
     if (!IsForThisPlayer(post)) continue;          // takes no place in the list
-    PlaceEntry(post, y);
+    if (!PlaceEntry(post, y)) continue;
     ++_dataCount;
     y -= kEntrySpacing;
   }
@@ -160,12 +160,12 @@ void PostMgr::CallPost(std::string text) {
   if (_dataCount > 0) SetActive(_postIcon, true);
 }
 
-void PostMgr::PlaceEntry(const Post& post, float y) {
+bool PostMgr::PlaceEntry(const Post& post, float y) {
   const SceneObject* slot = _postSlotObj.Get();
   SceneObject* list = _panelPost.Get();
   if (!slot || !list || !slot->GetComponent<PostItem>()) {
     Log::Error("Mailbox: no entry template or list; post {} is not shown", post.id);
-    return;
+    return false;
   }
   SceneObject* entry = Engine::Current().Tree().Instantiate(*slot, list);
   entry->SetName(kEntryPrefix + std::to_string(post.index));
@@ -180,6 +180,7 @@ void PostMgr::PlaceEntry(const Post& post, float y) {
   item->_postUserId = post.userId;
   entry->SetActive(true);
   SetActive(_emptyNote, false);
+  return true;
 }
 
 void PostMgr::ConfirmPost() {

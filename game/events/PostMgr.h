@@ -68,7 +68,8 @@ class PostMgr : public eng::Behaviour {
  private:
   // Whether the post goes to this player: kinds 11 to 13 only to the id they name.
   static bool IsForThisPlayer(const Post& post);
-  void PlaceEntry(const Post& post, float y);
+  // Copies the template for the post at y in the list; false when there is none to copy.
+  bool PlaceEntry(const Post& post, float y);
 };
 
 }  // namespace qm

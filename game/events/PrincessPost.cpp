@@ -61,6 +61,7 @@ void PrincessPost::ShowMessage() {
     return;
   }
   if (messageId < 0 || messageId >= kLetterCount || _letterOpen) return;
+  if (keys::GetClearRewardKey(messageId).Get() != 0) return;  // taken: it does not open again
   _letterOpen = true;
   SetText(message, postText[messageId]);
   SetText(_labelGift, FormatGrouped(GiftOf(messageId)));

@@ -131,6 +131,11 @@ TEST_F(LettersTest, ALetterPaysOnceHoweverItIsClosed) {
       "click Bn_Close_PrincessMessage\n"
       "wait 1.5\n");
   EXPECT_EQ(Gold(), 1440);
+  // Its gift taken, the letter does not open again even when asked to.
+  Get<PrincessPost>("PrincessPost")->Object()->SendMessage("ShowMessage");
+  EXPECT_SCRIPT("wait 1.5\nexpect pos Panel_PrincessMessage -2000 0\n"
+                "click Bn_Close_PrincessMessage\nframes 1\n");
+  EXPECT_EQ(Gold(), 1440);
 }
 
 TEST_F(LettersTest, AGiftIsSavedWithItsTakenMark) {
