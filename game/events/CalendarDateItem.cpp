@@ -37,7 +37,14 @@ void CalendarDateItem::DisableColor() {
 }
 
 void CalendarDateItem::SetColor(Color color) {
-  if (Label* label = _dayText.Get()) label->_color = color;
+  Label* label = _dayText.Get();
+  if (!label) return;
+  label->_color = color;
+  // A selected day's white number keeps a dark edge, so that it reads on the paper too where
+  // the highlight stands at another day.
+  const bool selected = color == kSelectColor;
+  label->_effect = selected ? Label::Effect::Outline : Label::Effect::None;
+  label->_effectColor = kSelectEdge;
 }
 
 void CalendarDateItem::OnDateItemClick() {

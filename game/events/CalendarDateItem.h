@@ -19,6 +19,7 @@ class CalendarDateItem : public eng::Behaviour {
   static constexpr eng::Color kDefaultColor{0, 0, 0, 1};
   static constexpr eng::Color kSelectColor{1, 1, 1, 1};
   static constexpr eng::Color kDisableColor{0.5f, 0.5f, 0.5f, 1};
+  static constexpr eng::Color kSelectEdge = eng::Color::Hex(0x1c3f78);
 
   CalendarDateItem();
 
