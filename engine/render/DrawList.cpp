@@ -214,7 +214,7 @@ void DrawList::AddSprite(const SceneObject& obj, const Sprite& sprite, const But
   c.rect = rect;
   c.color = Faded(ButtonTint(button, sprite._color), here.alpha);
   c.flash = here.flash;
-  c.sprite = sprite._spriteName;
+  c.sprite = sprite.ImageAt(rect.max.x - rect.min.x, rect.max.y - rect.min.y);
   c.fillAmount = std::clamp(sprite._fillAmount, 0.0f, 1.0f);
   c.fill = sprite._fill;
   if (sprite._coversTouches && c.color.a > kCoverAlpha) {

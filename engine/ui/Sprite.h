@@ -24,6 +24,15 @@ class Sprite : public Behaviour {
   bool _coversTouches = true;
 
   void Awake() override;  // makes sure the object has a rectangle
+
+  // The image to draw at a size in UI units: the sprite's own rendering at that size
+  // ("<name>@<w>x<h>", made for a sprite that is drawn at more than one size) when there is
+  // one, else the sprite's name. Looked up once per name and size.
+  const std::string& ImageAt(float width, float height) const;
+
+ private:
+  mutable std::string _imageOf, _image;  // the name looked up last and its image
+  mutable float _imageWidth = -1, _imageHeight = -1;
 };
 
 }  // namespace eng

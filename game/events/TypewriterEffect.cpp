@@ -1,5 +1,6 @@
 #include "game/events/TypewriterEffect.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -65,6 +66,10 @@ void TypewriterEffect::ResetToBeginning() {
     _fullText = Wrapped(_fullText, LayoutRect::Of(Object())._width, label->_fontSize, label->_bold);
   }
   _elapsed = 0;
+  _pace = _charsPerSecond;
+  if (_revealWithin > 0) {
+    _pace = std::max<double>(_pace, static_cast<double>(VisibleLength(_fullText)) / _revealWithin);
+  }
   _revealing = true;
   Show(VisiblePrefix(_fullText, 0));
 }
@@ -77,7 +82,7 @@ void TypewriterEffect::Update() {
     return;
   }
   _elapsed += Time::UnscaledDeltaTime();
-  const auto characters = static_cast<size_t>(std::floor(_elapsed * _charsPerSecond));
+  const auto characters = static_cast<size_t>(std::floor(_elapsed * _pace));
   Show(VisiblePrefix(_fullText, characters));
   if (_shown == _fullText) _revealing = false;
 }
@@ -97,6 +102,19 @@ std::string TypewriterEffect::Wrapped(std::string_view text, float width, int fo
     out += "\n";
     pos = end + 1;
   }
+}
+
+size_t TypewriterEffect::VisibleLength(std::string_view text) {
+  size_t bytes = 0, shown = 0;
+  while (bytes < text.size()) {
+    if (const size_t markup = MarkupAt(text, bytes)) {
+      bytes += markup;
+      continue;
+    }
+    bytes += utf8::DecodeAt(text, bytes).length;
+    ++shown;
+  }
+  return shown;
 }
 
 std::string TypewriterEffect::VisiblePrefix(std::string_view text, size_t characters) {

@@ -35,6 +35,10 @@ std::string SecondsText(float seconds) {
 
 }  // namespace
 
+ApMgr::ApMgr() {
+  Handle("SubmitAp", &ApMgr::SubmitAp);
+}
+
 void ApMgr::Awake() {
   _apMgr = this;
   _apCount = ComponentNamed<Label>("Energy", "Label_ApCount");

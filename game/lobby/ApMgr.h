@@ -19,6 +19,8 @@ class ApMgr : public eng::Behaviour {
   static constexpr float kSecondsPerPoint = 600;
   static constexpr int kLobbyStartAp = 1000;
 
+  ApMgr();
+
   static ApMgr* _apMgr;
 
   int _userAp = 0;
@@ -40,7 +42,7 @@ class ApMgr : public eng::Behaviour {
   // Spends one point for a stage entry; false (nothing spent) when the stored count is 0 or
   // less.
   bool ApCheckAndApCount();
-  // Adds points, without a ceiling, then catches up.
+  // Adds points, without a ceiling, then catches up. Also the named message "SubmitAp".
   void SubmitAp(int _value);
   // Credits the points earned since "LastPlayTime" and restarts or stops the countdown.
   void CountSystemTimeDelay();

@@ -42,8 +42,8 @@ IntroMgr::IntroMgr() {
   Handle("ShowInfoMessage", &IntroMgr::ShowInfoMessage);
   Handle("ShowInfoMessageLvUp", &IntroMgr::ShowInfoMessageLvUp);
   Handle("EffectSoundPlay", &IntroMgr::EffectSoundPlay);
-  // For the controllers beside or below the lobby that pay through it (the mini-games' prizes,
-  // the daily goals).
+  // The prizes and gifts of controllers beside or below the lobby that pay through it
+  // (mini-games, daily goals, mailbox, letters).
   Handle("SubmitGold", &IntroMgr::SubmitGold);
   Handle("SubmitEventRuby", &IntroMgr::SubmitEventRuby);
   Handle("GoNextScene", &IntroMgr::GoNextScene);

@@ -3,6 +3,7 @@
 #include "game/scenes/BootScene.h"
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/MainScene.h"
+#include "game/scenes/PrincessEventScene.h"
 #include "game/scenes/StoryScene.h"
 
 namespace qm {
@@ -13,6 +14,7 @@ void RegisterGameScenes(eng::SceneManager& scenes) {
   scenes.Register(kStorySceneName, BuildStoryScene);
   scenes.Register(kMainSceneName, BuildMainScene);
   scenes.Register(kIntroSceneName, BuildLobbyScene);
+  scenes.Register(kPrincessEventSceneName, BuildPrincessEventScene);
 }
 
 }  // namespace qm

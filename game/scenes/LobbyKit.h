@@ -12,6 +12,7 @@ class SceneObject;
 }
 
 namespace qm {
+class ApMgr;
 class IntroMgr;
 class ListScroll;
 class StageInfoMgr;
@@ -24,6 +25,7 @@ struct LobbyControllers {
   IntroMgr* intro;
   StageInfoMgr* stageMap;
   BackKeyMgr* backKey;
+  ApMgr* energy;
 };
 
 using LobbyState = BackKeyMgr::GameState;

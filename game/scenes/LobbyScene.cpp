@@ -20,10 +20,13 @@
 #include "game/lobby/StageInfoMgr.h"
 #include "game/scenes/LobbyDaily.h"
 #include "game/scenes/LobbyHeroes.h"
+#include "game/scenes/LobbyCalendar.h"
 #include "game/scenes/LobbyKit.h"
+#include "game/scenes/LobbyLetters.h"
 #include "game/scenes/LobbyMiniGames.h"
 #include "game/scenes/LobbyPanels.h"
 #include "game/scenes/LobbyShop.h"
+#include "game/scenes/LobbyPost.h"
 #include "game/scenes/LobbyStagePages.h"
 #include "game/scenes/LobbyStyle.h"
 #include "game/scenes/SceneKit.h"
@@ -49,13 +52,13 @@ LobbyControllers BuildControllers(SceneTree& tree) {
   SceneLoader(tree, "PreLoading", "Main", 0.5f);
   auto* posts = tree.Create("LoadDataFromWeb")->AddComponent<LoadDataFromWeb>();
   posts->path = Config::Get("web.post_url");  // the mailbox's post file
-  tree.Create("ApMgr")->AddComponent<ApMgr>();
+  auto* energy = tree.Create("ApMgr")->AddComponent<ApMgr>();
   auto* backKey = tree.Create("BackKeyMgr")->AddComponent<BackKeyMgr>();
   auto* stageMap = tree.Create("StageInfoMgr")->AddComponent<StageInfoMgr>();
   SceneObject* introObj = tree.Create("IntroMgr");
   auto* intro = introObj->AddComponent<IntroMgr>();
   introObj->AddComponent<AudioSource>()->_playOnAwake = false;  // the effect sounds
-  return {intro, stageMap, backKey};
+  return {intro, stageMap, backKey, energy};
 }
 
 // --- top bar: player id, currencies, energy, options ---
@@ -205,6 +208,9 @@ void BuildLobbyScene(SceneTree& tree) {
   BuildShop(screen, menu, c);
   BuildDailyHabits(screen, menu, c);
   BuildMiniGames(screen, menu, c);
+  BuildPost(screen, menu, c);
+  BuildLetters(screen, menu, c);
+  BuildCalendar(screen, menu, c);
   BuildPausePanel(screen, c);
   BuildMessageBoxes(screen);
   SaveProblemNotice::ToReceiver(tree, "IntroMgr", 30);

@@ -3,6 +3,7 @@
 // control the battle offers.
 #include <fstream>
 #include <map>
+#include <set>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -283,7 +284,8 @@ TEST_F(Reachable, GameOverChoices) {
 
 // The art is rendered at the size each sprite is drawn at, from the game's sprite table.
 TEST_F(BattleTest, EverySpriteIsListedAtTheSizeItIsDrawn) {
-  std::map<std::string, std::pair<float, float>> listed;
+  // A sprite drawn at more than one size is listed once per size.
+  std::map<std::string, std::set<std::pair<float, float>>> listed;
   std::ifstream list(std::string(QM_SOURCE_ASSETS) + "/art/sprites.txt");
   ASSERT_TRUE(list) << "no sprite table";
   for (std::string line; std::getline(list, line);) {
@@ -291,7 +293,7 @@ TEST_F(BattleTest, EverySpriteIsListedAtTheSizeItIsDrawn) {
     std::string name, svg;
     float w = 0, h = 0;
     if (line.empty() || line[0] == '#' || !(fields >> name >> svg >> w >> h)) continue;
-    EXPECT_TRUE(listed.emplace(name, std::make_pair(w, h)).second) << name << " listed twice";
+    EXPECT_TRUE(listed[name].emplace(w, h).second) << name << " listed twice at one size";
   }
   Open({});
   int sprites = 0;
@@ -302,7 +304,8 @@ TEST_F(BattleTest, EverySpriteIsListedAtTheSizeItIsDrawn) {
     const auto* rect = obj.GetComponent<eng::LayoutRect>();
     auto it = listed.find(sprite->_spriteName);
     ASSERT_NE(it, listed.end()) << sprite->_spriteName << " on " << obj.Name() << " is not listed";
-    EXPECT_EQ(it->second, std::make_pair(rect->_width, rect->_height)) << sprite->_spriteName;
+    EXPECT_TRUE(it->second.count({rect->_width, rect->_height}))
+        << sprite->_spriteName << " is drawn at a size it is not listed at";
   });
   EXPECT_GT(sprites, 50);
 }

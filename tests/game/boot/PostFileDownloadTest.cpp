@@ -1,10 +1,12 @@
-// The lobby's post-file download: what it accepts, its 5-second time-out, and a download
-// whose object goes away before the answer.
+// The lobby's post-file download: what it accepts, its 5-second time-out, a download whose
+// object goes away before the answer, and the accepted file reaching the lobby's mailbox.
 #include <string>
 #include <string_view>
 
+#include "game/core/InstallMgr.h"
 #include "game/core/LoadDataFromWeb.h"
 #include "game/core/WebDataDownload.h"
+#include "game/scenes/LobbyScene.h"
 #include "tests/game/boot/BootFixture.h"
 
 namespace qm::test {
@@ -77,6 +79,22 @@ TEST_F(PostFileDownload, ADownloadWhoseObjectGoesAwayStopsPending) {
   Frame();
   EXPECT_EQ(engine.GetHttp().PendingCount(), 0);
   EXPECT_FALSE(Ended());
+}
+
+TEST_F(PostFileDownload, TheLobbysMailboxListsTheDownloadedFile) {
+  engine.GetScenes().Register(kIntroSceneName, BuildLobbyScene);  // the real lobby
+  InstallMgr install;
+  install._defaultWordDataTxt = ShippedList();
+  install.FirstDataCreat();
+  server.Serve(kPostPath, Reply::File(kPostFile));
+  Open(kIntroSceneName);
+  ASSERT_TRUE(RunUntilActive("PostItem_0", 2));
+  Frame();
+  EXPECT_NE(tree.Find("Icon_PostBadge"), nullptr);
+  eng::SceneObject* name = tree.Find("PostItem_0")->FindChild("Label_ItemName");
+  EXPECT_EQ(name->GetComponent<eng::Label>()->Text(), "[Welcome]");
+  EXPECT_FALSE(eng::Log::Contains("there is no mailbox"));
+  EXPECT_EQ(server.CountFor(kPostPath), 1);
 }
 
 }  // namespace

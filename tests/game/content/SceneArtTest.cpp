@@ -26,6 +26,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/MainScene.h"
+#include "game/scenes/PrincessEventScene.h"
 #include "game/scenes/StoryScene.h"
 
 namespace qm::content_test {
@@ -71,9 +72,13 @@ Drawn SpritesOf(const char* scene, void (*build)(eng::SceneTree&)) {
     const auto* sprite = obj.GetComponent<eng::Sprite>();
     if (!sprite || sprite->_spriteName.empty()) return;
     eng::Vec3 min, max;
-    eng::LayoutRect::Of(&obj).WorldBounds(min, max);
-    drawn[sprite->_spriteName].insert({static_cast<int>(std::lround(max.x - min.x)),
-                                       static_cast<int>(std::lround(max.y - min.y))});
+    const eng::LayoutRect& rect = eng::LayoutRect::Of(&obj);
+    rect.WorldBounds(min, max);
+    // The image the drawing picks for the sprite at its size (a sprite drawn at several sizes
+    // has one per size).
+    drawn[sprite->ImageAt(rect._width, rect._height)].insert(
+        {static_cast<int>(std::lround(max.x - min.x)),
+         static_cast<int>(std::lround(max.y - min.y))});
   });
   return drawn;
 }
@@ -113,13 +118,28 @@ TEST_F(SceneArtTest, EverySceneDrawsOnlySpritesRenderedAtTheirSize) {
   } scenes[] = {{kBootSceneName, BuildBootScene},
                 {kStorySceneName, BuildStoryScene},
                 {kMainSceneName, BuildMainScene},
-                {kIntroSceneName, BuildLobbyScene}};
+                {kIntroSceneName, BuildLobbyScene},
+                {kPrincessEventSceneName, BuildPrincessEventScene}};
   for (const auto& s : scenes) {
     SCOPED_TRACE(s.scene);
     const Drawn drawn = SpritesOf(s.scene, s.build);
     EXPECT_FALSE(drawn.empty());
     EXPECT_EQ(Problems(drawn), "");
   }
+}
+
+// "Window_05" is both a collected daily goal's bar and a received mailbox entry, at two
+// sizes: the drawing picks the image rendered at the size it draws.
+TEST_F(SceneArtTest, ASpriteDrawnAtTwoSizesHasAnImageForEach) {
+  eng::EngineSetup setup;
+  setup.resources.Add(QM_BUILD_ASSETS);
+  eng::Engine engine{std::move(setup)};
+  eng::Sprite sprite("Window_05");
+  Drawn drawn;
+  drawn[sprite.ImageAt(560, 120)].insert({560, 120});
+  drawn[sprite.ImageAt(640, 170)].insert({640, 170});
+  EXPECT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(Problems(drawn), "");
 }
 
 TEST_F(SceneArtTest, TheBattlePortraitHasAnImageForEveryHero) {

@@ -46,6 +46,23 @@ TEST_F(TypewriterTest, RevealsACharacterAtATimeUntilTheWholeTextStands) {
   EXPECT_EQ(label->Text(), "Again");
 }
 
+// With a time limit, a text too long for the pace is revealed faster so that it stands whole
+// in time; a short one keeps the slowest pace. Markup does not count as characters.
+TEST_F(TypewriterTest, ALimitSpeedsUpOnlyTextsTooLongForThePace) {
+  effect->_revealWithin = 1.0f;
+  const std::string forty = "0123456789012345678901234567890123456789";
+  Say("[ff0000]" + forty + "[-]");  // 4 s at 10 a second: 40 a second instead
+  Frames(26);                       // 0.52 s
+  EXPECT_EQ(label->Text(), "[ff0000]" + forty.substr(0, 20));
+  Frames(25);  // 1.02 s
+  EXPECT_EQ(label->Text(), "[ff0000]" + forty + "[-]");
+  EXPECT_FALSE(effect->IsRevealing());
+
+  Say("Short");  // 0.5 s at 10 a second: within the limit, so at that pace
+  Frames(13);    // 0.26 s
+  EXPECT_EQ(label->Text(), "Sh");
+}
+
 TEST_F(TypewriterTest, AnotherTextPutOnTheLabelIsLeftAlone) {
   Say("A long line that takes a while");
   Frames(10);

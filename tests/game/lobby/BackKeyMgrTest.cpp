@@ -70,7 +70,6 @@ class BackKeyMgrTest : public LobbyTest {
 };
 
 TEST_F(BackKeyMgrTest, EachPanelStateClicksItsCloseControl) {
-  constexpr auto kInvoke = BackKeyMgr::Closing::Invoke;
   struct Case {
     const char* handler;
     State state;
@@ -78,10 +77,8 @@ TEST_F(BackKeyMgrTest, EachPanelStateClicksItsCloseControl) {
     const char* expected;
     BackKeyMgr::Closing closing = BackKeyMgr::Closing::Click;
   } cases[] = {
-      // The states of panels the lobby has close their real panels (tests/game/minigames, and
-      // the real-lobby cases below).
-      {"GameStateChangeDailyRecord", State::DailyRecord, "Bn_CloseCalender",
-       "Bn_CloseCalender:invoked", kInvoke},
+      // The states of panels the lobby has close their real panels (tests/game/minigames,
+      // tests/game/events, and the real-lobby cases below).
       {"GameStateChangeMiniGamePlay", State::MiniGamePlay, nullptr, nullptr},
   };
   for (const Case& c : cases) {
@@ -209,6 +206,7 @@ TEST_F(BackKeyMgrTest, EveryLobbyPanelOpensAndClosesByKeyAsByTouch) {
       {"Bn_Open_HeroList", "Panel_HeroList", State::Hero, "1500 0"},
       {"Bn_Open_Shop", "Panel_Shop", State::Shop, "1500 0"},
       {"Bn_Open_Achieve", "Panel_Achieve", State::Achieve, "1500 0"},
+      {"Bn_Open_Calendar", "CalendarGroup", State::DailyRecord, "1500 0"},
   };
   for (const Case& c : cases) {
     const std::string panel = c.panel;
@@ -223,6 +221,7 @@ TEST_F(BackKeyMgrTest, EveryCloseControlTheKeyUsesExistsInTheLobby) {
   for (const char* name : {"Bn_Close_DungeonA", "Bn_Close_DungeonB", "Bn_Close_DungeonC",
                            "Bn_Close_DungeonD", "Bn_Close_DungeonE", "Bn_Close_StageInfo",
                            "Bn_Close_Option", "Bn_Close_PreLesson", "Bn_Close_Pause", "Bn_Quit",
+                           "Bn_Close_Post", "Bn_CloseCalender", "Bn_Close_PrincessMessage",
                            "Bn_Close_HeroList", "Bn_Close_Shop", "Bn_Close_Achieve"}) {
     EXPECT_EQ(tree.FindAll(name).size(), 1u) << name;
     EXPECT_NE(tree.Find(name), nullptr) << name << " is not active";
