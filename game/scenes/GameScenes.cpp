@@ -1,6 +1,7 @@
 #include "game/scenes/GameScenes.h"
 
 #include "game/scenes/BootScene.h"
+#include "game/scenes/GameDataSaveScene.h"
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/StoryScene.h"
@@ -13,6 +14,7 @@ void RegisterGameScenes(eng::SceneManager& scenes) {
   scenes.Register(kStorySceneName, BuildStoryScene);
   scenes.Register(kMainSceneName, BuildMainScene);
   scenes.Register(kIntroSceneName, BuildLobbyScene);
+  scenes.Register(kGameDataSaveSceneName, BuildGameDataSaveScene);
 }
 
 }  // namespace qm
