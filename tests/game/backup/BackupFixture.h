@@ -29,6 +29,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/TextInput.h"
 #include "game/backup/GameDataSaveMgr.h"
+#include "game/backup/GameDataWebMgr.h"
 #include "game/backup/WebWwwMgr.h"
 #include "game/core/InstallMgr.h"
 #include "game/core/PlayerKeys.h"
@@ -209,6 +210,9 @@ class BackupTest : public ::testing::Test {
     return o && o->ActiveInHierarchy();
   }
   WebWwwMgr& Client() { return *Tree().FindAny("GameDataWebMgr")->GetComponent<WebWwwMgr>(); }
+  GameDataWebMgr& Dialog() {
+    return *Tree().FindAny("GameDataWebMgr")->GetComponent<GameDataWebMgr>();
+  }
   GameDataSaveMgr& Document() {
     return *Tree().FindAny("GameDataWebMgr")->GetComponent<GameDataSaveMgr>();
   }
