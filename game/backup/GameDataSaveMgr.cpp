@@ -85,6 +85,7 @@ void GameDataSaveMgr::ReadHeader() {
 }
 
 void GameDataSaveMgr::ReadData() {
+  _restoreStored = false;
   const SaveDocument::Reading reading = SaveDocument::Read(_loadData, _appIdThis);
   if (!reading.Accepted()) {
     Log::Warn("Save document refused: {}", reading.problem);
@@ -101,8 +102,9 @@ void GameDataSaveMgr::ReadData() {
       ShowDebugLog(fmt::format("StringData / {} / {}", name, std::get<std::string>(write._value)));
     }
   }
-  if (!keys::WriteTogether(reading.writes)) {
-    Log::Error("Save document: the restore did not reach the store's file");
+  _restoreStored = keys::WriteTogether(reading.writes);
+  if (!_restoreStored) {
+    Log::Error("Save document: the restore is in play but not yet on disk");
   }
   TellDialog("CompleteDataRead");
 }

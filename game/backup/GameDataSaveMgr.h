@@ -33,10 +33,17 @@ class GameDataSaveMgr : public eng::Behaviour {
   // Checks the whole of `_loadData`: hands its save date to the dialog for confirmation, or
   // shows the dialog "This data is not suitable for the current game." and reads nothing.
   void ReadHeader();
-  // Writes the keys of `_loadData` (checked again first) and tells the dialog
-  // "CompleteDataRead"; a document that is refused writes nothing.
+  // Writes the keys of `_loadData` (checked again first) in one store transaction and tells
+  // the dialog "CompleteDataRead"; a document that is refused writes nothing.
   void ReadData();
+  // Whether the last ReadData reached the disk. When the store could not write it, the
+  // restored values are in play and wait to be written with the next save (the store's
+  // notice tells the player); the backup is then not reported as used.
+  bool RestoreStored() const { return _restoreStored; }
   void ShowDebugLog(const std::string& text) const;
+
+ private:
+  bool _restoreStored = false;
 };
 
 }  // namespace qm

@@ -37,6 +37,7 @@ GameDataWebMgr::GameDataWebMgr() {
   Handle("CompleteDataLoad", &GameDataWebMgr::CompleteDataLoad);
   Handle("FailDataLoad", &GameDataWebMgr::FailDataLoad);
   Handle("CompleteDataRead", &GameDataWebMgr::CompleteDataRead);
+  Handle("ShowWarningMessage", &GameDataWebMgr::ShowWarningMessage);
 }
 
 void GameDataWebMgr::Awake() {
@@ -172,7 +173,12 @@ void GameDataWebMgr::CompleteDataRead() {
   PanelOnOff(_panelDataLoad, false);
   PanelOnOff(_panelReadHeaderInfo, false);
   StartCoroutine(ShowMessageBox(kImportCompleteMessage));
-  if (WebWwwMgr* client = _webWwwMgr.Get()) client->Object()->SendMessage("DownloadCheck", _loadid);
+  // A restore the disk has not taken yet must stay restorable: only one on disk is reported.
+  GameDataSaveMgr* document = _gameDataSaveMgr.Get();
+  WebWwwMgr* client = _webWwwMgr.Get();
+  if (client && document && document->RestoreStored()) {
+    client->Object()->SendMessage("DownloadCheck", _loadid);
+  }
 }
 
 void GameDataWebMgr::FailDataLoad() {
@@ -213,6 +219,14 @@ Task GameDataWebMgr::ShowLoadLogText(std::string text) {
   SetText(_logLoadText, std::move(text));
   co_await Wait(kTextSeconds);
   SetText(_logLoadText, "");
+}
+
+Task GameDataWebMgr::ShowWarningMessage(std::string text) {
+  SetText(_warningText, std::move(text));
+  PanelOnOff(_panelWarning, true);
+  co_await Wait(kWarningSeconds);
+  SetText(_warningText, "");
+  PanelOnOff(_panelWarning, false);
 }
 
 Task GameDataWebMgr::ShowMessageBox(std::string text) {

@@ -43,6 +43,7 @@ class GameDataWebMgr : public eng::Behaviour {
   static constexpr size_t kMinIdLength = 2;
   static constexpr size_t kMaxIdLength = 32;  // the server's limit
   static constexpr double kTextSeconds = 2;   // how long a message stays
+  static constexpr double kWarningSeconds = 2.5;  // how long a saved-data warning stays
 
   GameDataWebMgr();
 
@@ -52,7 +53,9 @@ class GameDataWebMgr : public eng::Behaviour {
   eng::ObjRef _panelDataSave, _panelDataLoad;
   eng::ObjRef _panelMessage;
   eng::ObjRef _panelReadHeaderInfo;  // confirmation of a found save
+  eng::ObjRef _panelWarning;         // the store's warnings about the saved data
   eng::CompRef<eng::Label> _logSaveText, _logLoadText, _messageBoxText, _loadHeaderText;
+  eng::CompRef<eng::Label> _warningText;
   eng::CompRef<eng::TextInput> _inputSaveId, _inputSavePw, _inputSavePwAgain;
   eng::CompRef<eng::TextInput> _inputLoadId, _inputLoadPw;
   eng::CompRef<PreLoading> _preLoading;  // the loader of the lobby
@@ -90,6 +93,8 @@ class GameDataWebMgr : public eng::Behaviour {
   eng::Task ShowSaveLogText(std::string text);
   eng::Task ShowLoadLogText(std::string text);
   eng::Task ShowMessageBox(std::string text);
+  // The store's notice about the saved data ("ShowWarningMessage"), in its own red box.
+  eng::Task ShowWarningMessage(std::string text);
 
   // --- reports of the client and the document ---
   eng::Task CompleteDataSave();

@@ -115,7 +115,7 @@ bool WriteTogether(const std::vector<KeyWrite>& writes) {
       return false;
     }
   }
-  bool stored = true;
+  Transaction together;
   for (const KeyWrite& write : writes) {
     const std::string& name = write._key->_name;
     if (const int* i = std::get_if<int>(&write._value)) {
@@ -126,7 +126,7 @@ bool WriteTogether(const std::vector<KeyWrite>& writes) {
       eng::Prefs::SetString(name, std::get<std::string>(write._value));
     }
   }
-  return stored;
+  return together.Commit();
 }
 
 const std::vector<KeyPattern>& PatternKeys() {

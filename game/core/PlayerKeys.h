@@ -231,10 +231,11 @@ struct KeyWrite {
   const KeyInfo* _key;
   Value _value;
 };
-// Writes every value under its key, in order, as one change of the store: all of them or,
-// after a crash or a failed write, none. Refuses (false, nothing written, one log line) a
-// list with a key outside the table or a value of another type than its key's. True when
-// the values reached the store's file.
+// Writes every value under its key, in order, in one store transaction (below): on disk all
+// of them or none. Refuses (false, nothing written, one log line) a list with a key outside
+// the table or a value of another type than its key's. True when the values reached the
+// disk; false when the commit failed, the values then staying in memory to be retried with
+// the next write, as every failed commit's (the player is told).
 bool WriteTogether(const std::vector<KeyWrite>& writes);
 
 struct KeyPattern {

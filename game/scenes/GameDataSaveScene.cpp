@@ -10,6 +10,7 @@
 #include "game/backup/GameDataWebMgr.h"
 #include "game/backup/WebWwwMgr.h"
 #include "game/core/PreLoading.h"
+#include "game/core/SaveProblemNotice.h"
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/LobbyStyle.h"
 #include "game/scenes/SceneKit.h"
@@ -47,6 +48,9 @@ constexpr float kHintY = -210, kLogY = -262, kStartY = -340;
 constexpr Vec3 kConfirmTitleAt{0, 190};
 constexpr Vec3 kConfirmTextAt{0, 60}, kConfirmWarningAt{0, -50};
 constexpr float kAnswerY = -170, kAnswerX = 130;
+
+constexpr Vec3 kWarningAt{0, 270};
+constexpr int kWarningLineLength = 34;  // characters of a line of the warning box
 
 constexpr Color kCream = Color::Hex(0xfff3d6);
 constexpr Color kLogInk = Color::Hex(0xb3202e);  // the forms' message lines
@@ -193,6 +197,16 @@ void BuildMessageBox(SceneObject* screen, GameDataWebMgr* dialog) {
   dialog->_panelMessage = Hidden(box);
 }
 
+// The store's notices about the saved data, above the middle as in the lobby.
+void BuildWarningBox(SceneTree& tree, SceneObject* screen, GameDataWebMgr* dialog) {
+  SceneObject* box = Image(screen, "WarningMessage", "Lobby_MessageBox", kWarningAt,
+                           lobbyscene::kRuby);
+  SceneObject* text = Text(box, "LabelWarningMessage", "", {}, 580, 130, Title(28));
+  dialog->_warningText = text->GetComponent<Label>();
+  dialog->_panelWarning = Hidden(box);
+  SaveProblemNotice::ToReceiver(tree, "GameDataWebMgr", kWarningLineLength);
+}
+
 void BuildWaitingOverlay(SceneObject* screen, GameDataWebMgr* dialog) {
   SceneObject* panel = Image(screen, "Panel_Loading", "Lobby_Dim", {}, lobbyscene::kDim);
   Image(panel, "Loading_Spinner", "Loading_Spinner", {0, 110}, lobbyscene::kGold)
@@ -213,6 +227,7 @@ void BuildGameDataSaveScene(SceneTree& tree) {
   BuildLoadForm(screen, dialog);
   BuildConfirmation(screen, dialog);
   BuildMessageBox(screen, dialog);
+  BuildWarningBox(tree, screen, dialog);
   BuildWaitingOverlay(screen, dialog);
 }
 

@@ -198,6 +198,10 @@ class BackupTest : public ::testing::Test {
   // --- looking ---
 
   eng::Engine& Game() { return *_game; }
+  // The store's file of a data folder of StartGame.
+  std::filesystem::path StoreFileOf(const std::string& folder) const {
+    return _folders.Path() / folder / eng::PrefStore::kFileName;
+  }
   eng::SceneTree& Tree() { return _game->Tree(); }
   eng::PrefStore& Store() { return _game->GetStore(); }
   std::string Text(const std::string& name) {

@@ -8,6 +8,7 @@
 #include "engine/core/Input.h"
 #include "game/scenes/LobbyScene.h"
 #include "server/WireFormat.h"
+#include "support/OtherProgram.h"
 #include "tests/game/backup/BackupFixture.h"
 
 namespace qm::test {
@@ -109,6 +110,48 @@ TEST_F(BackupSceneTest, ARestoreOnAFreshDataFolderBringsTheProgressBackAndTheGam
   EXPECT_EQ(Text("Label_MyGold"), "12,500");
   EXPECT_EQ(Text("Label_MyRuby"), "40");
   EXPECT_EQ(Text("Label_HeroLv"), "LV.3");
+}
+
+// While another program holds the store's file, the restore is in play but not on disk: the
+// disk keeps the old progress whole, the player is told, the backup stays restorable, and
+// the next write that gets through puts the whole restore on disk at once.
+TEST_F(BackupSceneTest, ARestoreTheDiskCannotTakeYetIsNeverHalfWrittenAndStaysRestorable) {
+  StartGame("first device");
+  Store().SetInt("MyGold", 12500);
+  keys::StageKey(1).Set(2);
+  keys::kRecDateDailyGold.Set("5/9");  // (absent, it would come back as "")
+  Open();
+  ASSERT_EQ(Save("Knight_7", "pw_1234"), Web::kSaveCompletedMessage);
+  const auto saved = BackedUpValues(Store());
+
+  StartGame("second device");
+  Store().SetBusyTimeout(std::chrono::milliseconds(10));
+  Open();
+  ASSERT_EQ(Load("Knight_7", "pw_1234"), kFoundSave);
+  OtherProgram other(StoreFileOf("second device"));
+  ASSERT_EQ(other.HoldWriteLock(), "");
+  const auto onDisk = [&](const std::string& key) {
+    return other.Number("SELECT value FROM prefs WHERE key = '" + key + "'");
+  };
+  Click("Bn_OkReadData");
+  EXPECT_FALSE(Document().RestoreStored());
+  EXPECT_EQ(BackedUpValues(Store()), saved);  // in play
+  EXPECT_EQ(onDisk("MyGold"), 0);
+  EXPECT_EQ(onDisk("Stage_1"), -1);
+  Frames(2);
+  EXPECT_EQ(Text("Label_MessageBox"), Web::kImportCompleteMessage);
+  EXPECT_EQ(Text("LabelWarningMessage").rfind("Your progress cannot be saved.", 0), 0u)
+      << Text("LabelWarningMessage");
+  Run(1);
+  EXPECT_EQ(ServerRequestsTo("usergamedata/downloadcheck.php"), 0);
+
+  other.Release();
+  keys::kPlayCount.Set(1);  // the next write of the game
+  EXPECT_EQ(onDisk("MyGold"), 12500);
+  EXPECT_EQ(onDisk("Stage_1"), 2);
+  Run(2.1);
+  Click("Bn_ShowPanelDataLoad");
+  EXPECT_EQ(Load("Knight_7", "pw_1234"), kFoundSave);
 }
 
 // Ids and passwords that break the rule, and passwords that differ, are refused before any
