@@ -178,7 +178,7 @@ void BuildConfirmation(SceneObject* screen, GameDataWebMgr* dialog) {
   Text(plate, "Label_Title_ReadHeaderInfo", "Restore this save?", kConfirmTitleAt, 480, 64,
        Strong(40));
   SceneObject* text = Text(plate, "Label_LoadHeader", "", kConfirmTextAt, 500, 100, Strong(30));
-  Text(plate, "Label_ReadHeaderWarning", "The progress on this device will be replaced by it.",
+  Text(plate, "Label_ReadHeaderWarning", "It replaces the progress on this device.",
        kConfirmWarningAt, 500, 70, Body(24, lobbyscene::kMutedInk));
   SceneObject* ok = CaptionButton(plate, "Bn_OkReadData", "Bn_Half", "Restore",
                                   {-kAnswerX, kAnswerY}, Strong(32), lobbyscene::kGreen);
