@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "game/core/StageNumbering.h"
 
 namespace qm::keys {
@@ -72,6 +73,60 @@ const KeyInfo* FindKey(std::string_view name) {
   const auto& index = Index();
   auto it = index.find(name);
   return it == index.end() ? nullptr : &KeyTable()[it->second];
+}
+
+Value StoredValue(const KeyInfo& key) {
+  switch (key._type) {
+    case Type::Int:
+      return eng::Prefs::GetInt(key._name);
+    case Type::Float:
+      return eng::Prefs::GetFloat(key._name);
+    case Type::String:
+      return eng::Prefs::GetString(key._name);
+  }
+  return 0;
+}
+
+namespace {
+
+bool OfItsKeysType(const KeyWrite& write) {
+  switch (write._key->_type) {
+    case Type::Int:
+      return std::holds_alternative<int>(write._value);
+    case Type::Float:
+      return std::holds_alternative<float>(write._value);
+    case Type::String:
+      return std::holds_alternative<std::string>(write._value);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WriteTogether(const std::vector<KeyWrite>& writes) {
+  // Everything is checked before the first value is set.
+  for (const KeyWrite& write : writes) {
+    if (!write._key || FindKey(write._key->_name) != write._key) {
+      eng::Log::Error("Store: a value for a key outside the key table; nothing written");
+      return false;
+    }
+    if (!OfItsKeysType(write)) {
+      eng::Log::Error("Store: a value of another type for '{}'; nothing written", write._key->_name);
+      return false;
+    }
+  }
+  Transaction together;
+  for (const KeyWrite& write : writes) {
+    const std::string& name = write._key->_name;
+    if (const int* i = std::get_if<int>(&write._value)) {
+      eng::Prefs::SetInt(name, *i);
+    } else if (const float* f = std::get_if<float>(&write._value)) {
+      eng::Prefs::SetFloat(name, *f);
+    } else {
+      eng::Prefs::SetString(name, std::get<std::string>(write._value));
+    }
+  }
+  return together.Commit();
 }
 
 const std::vector<KeyPattern>& PatternKeys() {

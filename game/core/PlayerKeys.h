@@ -220,6 +220,24 @@ const std::vector<KeyInfo>& KeyTable();
 // The entry of a key of the table; null for a name outside it (Post_<id>, day keys).
 const KeyInfo* FindKey(std::string_view name);
 
+// --- the keys of the table by their rows (the save document reads and writes them so) ---
+
+// The stored value of a key of the table, read with the getter of its type (the store's
+// default, 0, 0.0 or "", while it is absent).
+Value StoredValue(const KeyInfo& key);
+
+// One value for a key of the table.
+struct KeyWrite {
+  const KeyInfo* _key;
+  Value _value;
+};
+// Writes every value under its key, in order, in one store transaction (below): on disk all
+// of them or none. Refuses (false, nothing written, one log line) a list with a key outside
+// the table or a value of another type than its key's. True when the values reached the
+// disk; false when the commit failed, the values then staying in memory to be retried with
+// the next write, as every failed commit's (the player is told).
+bool WriteTogether(const std::vector<KeyWrite>& writes);
+
 struct KeyPattern {
   std::string_view _pattern;
   Type _type;

@@ -1,6 +1,7 @@
 #include "game/scenes/GameScenes.h"
 
 #include "game/scenes/BootScene.h"
+#include "game/scenes/GameDataSaveScene.h"
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/PrincessEventScene.h"
@@ -15,6 +16,7 @@ void RegisterGameScenes(eng::SceneManager& scenes) {
   scenes.Register(kMainSceneName, BuildMainScene);
   scenes.Register(kIntroSceneName, BuildLobbyScene);
   scenes.Register(kPrincessEventSceneName, BuildPrincessEventScene);
+  scenes.Register(kGameDataSaveSceneName, BuildGameDataSaveScene);
 }
 
 }  // namespace qm

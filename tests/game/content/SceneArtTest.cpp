@@ -23,6 +23,7 @@
 #include "engine/ui/Sprite.h"
 #include "game/core/HeroStateMgr.h"
 #include "game/scenes/BootScene.h"
+#include "game/scenes/GameDataSaveScene.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/LobbyScene.h"
 #include "game/scenes/MainScene.h"
@@ -119,7 +120,8 @@ TEST_F(SceneArtTest, EverySceneDrawsOnlySpritesRenderedAtTheirSize) {
                 {kStorySceneName, BuildStoryScene},
                 {kMainSceneName, BuildMainScene},
                 {kIntroSceneName, BuildLobbyScene},
-                {kPrincessEventSceneName, BuildPrincessEventScene}};
+                {kPrincessEventSceneName, BuildPrincessEventScene},
+                {kGameDataSaveSceneName, BuildGameDataSaveScene}};
   for (const auto& s : scenes) {
     SCOPED_TRACE(s.scene);
     const Drawn drawn = SpritesOf(s.scene, s.build);
