@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/SpringPosition.h"
 #include "game/battle/SystemMgr.h"
+#include "game/core/Amounts.h"
 #include "game/core/Wallet.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/StageNumbering.h"
@@ -46,14 +47,14 @@ void SystemMgr::ShowResult(bool won) {
   if (_isInfiniteDungeon) {
     // The run's gold, best score and day record are saved together.
     keys::Transaction saving;
-    _stageRewardGold = static_cast<int>(_myScore * 10);
+    _stageRewardGold = TruncatedToInt(_myScore * 10);
     SubmitGold(_stageRewardGold);
     SetText(_labelRewardGold, _stageRewardGold == 0 ? "0" : FormatGrouped(_stageRewardGold));
     if (_stageRewardGold == 0) Hide("Bn_SeeAdsGoldDouble");
     const keys::IntKey best =
         keys::InfiniteDungeonScoreKey(_stageNum - stages::kInfiniteDungeonBase);
     if (_myScore > best.Get()) {
-      best.Set(static_cast<int>(_myScore));
+      best.Set(TruncatedToInt(_myScore));
       if (SceneObject* fx = _fxNewRecord.Get()) fx->SetActive(true);
     }
     SaveDailyRecord();
@@ -119,7 +120,7 @@ Task SystemMgr::ShowStarEvent() {
 void SystemMgr::SaveDailyRecord() {
   const LocalDateTime now = Clock::Now();
   const keys::IntKey day = keys::DayKey(now.year, now.month, now.day);
-  day.Set(day.Get() + static_cast<int>(_questionCount));
+  day.Set(SaturatingAdd(day.Get(), TruncatedToInt(_questionCount)));
 }
 
 void SystemMgr::SetRateIt(int opened) {
@@ -156,7 +157,7 @@ Task SystemMgr::SeeAdsAndDoubleGold() {
 
 void SystemMgr::CheckShowInterstitialAd() {
   if (_stageNum < 5) return;
-  const int count = keys::kPlayCount.Get() + 1;
+  const int count = SaturatingAdd(keys::kPlayCount.Get(), 1);
   if (count < 2) {
     keys::kPlayCount.Set(count);
     return;

@@ -97,7 +97,8 @@ void ApMgr::Refill(double elapsedSeconds) {
     return;
   }
   const float total = StoredChargeTime() + static_cast<float>(elapsedSeconds);
-  const long long gained = static_cast<long long>(std::trunc(total / 60 * 0.1f));
+  // A stored charge time can be any float (1e30 reads as one): the point count is bounded.
+  const int gained = TruncatedToInt(total / 60 * 0.1f);
   Wallet::Set(Currency::Energy, _userAp, std::min(_userApMax, SaturatingAdd(_userAp, gained)));
   _chargeTime = std::fmod(total, kSecondsPerPoint);
   _isApCharge = true;

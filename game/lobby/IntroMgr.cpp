@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/Sprite.h"
+#include "game/core/Amounts.h"
 #include "game/core/HeroStateMgr.h"
 #include "game/core/Wallet.h"
 #include "game/core/PlayerKeys.h"
@@ -191,7 +192,7 @@ void IntroMgr::SetGaugeWidth(const CompRef<Sprite>& gauge, int grade) {
   Sprite* sprite = gauge.Get();
   if (!sprite) return;
   const float width = static_cast<float>(grade) / 3.0f * 158.0f + 12.0f;
-  LayoutRect::Of(sprite->Object())._width = static_cast<float>(static_cast<int>(width));
+  LayoutRect::Of(sprite->Object())._width = static_cast<float>(TruncatedToInt(width));
 }
 
 void IntroMgr::ShowHeroModel() {

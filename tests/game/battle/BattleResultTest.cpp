@@ -99,6 +99,24 @@ TEST_F(BattleResult, AWonStageIsSavedWholeAtTheClear) {
   EXPECT_EQ(Pref(today), 8);
 }
 
+// Amounts the result adds to stop at the largest stored value instead of wrapping round.
+TEST_F(BattleResult, AmountsAtTheirLimitStayThere) {
+  constexpr int kMax = 2147483647;
+  engine.GetStore().SetInt("MyGold", kMax - 100);
+  engine.GetStore().SetInt(TodayKey(), kMax - 3);
+  engine.GetStore().SetInt("PlayCount", kMax);
+  Open({.stage = 5, .rubies = kMax, .energy = 5});
+  WinStage();
+  Advance(1.5);
+  ASSERT_TRUE(Battle()._newThreeStar);
+  EXPECT_EQ(Pref("MyRuby"), kMax);
+  EXPECT_EQ(Pref("MyGold"), kMax);
+  EXPECT_EQ(Pref(TodayKey()), kMax);
+  Click("Bn_Retry");
+  EXPECT_TRUE(engine.GetAds().OverlayShown()) << "the count past its limit shows the ad";
+  EXPECT_EQ(Pref("PlayCount"), 0);
+}
+
 TEST_F(BattleResult, DoubledGoldIsPaidOnceASecondAfterTheVideo) {
   WinStageFive();
   WatchVideo();

@@ -2,6 +2,7 @@
 // step.
 #include <limits>
 
+#include "game/core/Amounts.h"
 #include "game/core/Wallet.h"
 #include "tests/game/core/CoreFixture.h"
 
@@ -36,6 +37,27 @@ TEST_F(WalletTest, AdditionsStopAtTheLimitsOfAStoredAmount) {
     EXPECT_EQ(Wallet::AddToStored(Currency::Ruby, c.amount), c.expected);
     EXPECT_EQ(keys::kMyRuby.Get(), c.expected);
   }
+}
+
+TEST(AmountsTest, MultiplicationsAndFloatConversionsStopAtTheirLimits) {
+  constexpr long long kMax64 = std::numeric_limits<long long>::max();
+  constexpr long long kMin64 = std::numeric_limits<long long>::min();
+  EXPECT_EQ(SaturatingMultiply(2147483647, 900), 1932735282300LL);
+  EXPECT_EQ(SaturatingMultiply(kMax64 / 2, 3), kMax64);
+  EXPECT_EQ(SaturatingMultiply(kMax64 / 2, -3), kMin64);
+  EXPECT_EQ(SaturatingMultiply(-5, -7), 35);
+  EXPECT_EQ(SaturatingAdd(1, kMin64), kMin);  // no overflow inside the 64-bit sum either
+
+  struct Case {
+    double value;
+    int expected;
+  } cases[] = {
+      {12.9, 12},     {-12.9, -12},          {1e20, kMax},
+      {1e30, kMax},   {-1e30, kMin},         {2147483647.5, kMax},
+      {-2147483648.0, kMin},                 {std::numeric_limits<double>::infinity(), kMax},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TruncatedToInt(c.value), c.expected) << c.value;
 }
 
 TEST_F(WalletTest, SpendingMoreThanIsHeldChangesNothing) {

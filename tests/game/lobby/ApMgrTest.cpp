@@ -64,6 +64,10 @@ TEST_F(ApMgrTest, CatchUpCreditsWholeIntervalsAndKeepsTheRest) {
       {"9 minutes and 50 s saved", 3, "50", 550, 4, 0, true},
       {"no time at all", 1, "0", 0, 1, 0, true},
       {"a clock set an hour back", 2, "100", -3600, 2, 100, true},
+      // Stored charges far beyond a point's 600 s fill the count (and never wrap it round).
+      {"1e20 s saved", 2, "1e20", 0, 5, 0, false},
+      {"1e30 s saved", 2, "1e30", 0, 5, 0, false},
+      {"the largest float saved", 2, "3.4028235e38", 60, 5, 0, false},
   };
   for (const Case& c : cases) {
     CatchUp(c.ap, 5, c.charge, TimeAgo(c.secondsAgo));

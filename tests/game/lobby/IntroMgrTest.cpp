@@ -140,6 +140,25 @@ TEST_F(IntroMgrTest, HeroDisplayShowsTheSelectedHero) {
   EXPECT_EQ(Width("Gauge_DEF"), 64);
 }
 
+// The price label shows the price in full: a level near 2^31 wraps round in 32 bits.
+TEST_F(IntroMgrTest, LevelUpPriceIsShownInFullAtTheLargestLevels) {
+  struct Case {
+    int hero, level;
+    const char* shown;
+  } cases[] = {
+      {8, 2147483647, "1,932,735,282,300"},
+      {0, 21474837, "2,147,483,700"},  // just past 2^31 - 1: 32 bits would show it negative
+      {3, 4, "1,600"},
+  };
+  EnterLobby();
+  for (const Case& c : cases) {
+    Store().SetInt("Hero_" + std::to_string(c.hero), c.level);
+    Store().SetInt("SelectHero", c.hero);
+    Lobby().CallHeroObject();
+    EXPECT_EQ(Text("Label_HeroBuyCost"), c.shown) << c.hero << " at " << c.level;
+  }
+}
+
 TEST_F(IntroMgrTest, StartShowsThePlayerIdAndPlaysTheMusicAtTheStoredVolume) {
   Store().SetString("UserId", "Player4821511");
   EnterLobby();
