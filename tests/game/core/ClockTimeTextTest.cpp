@@ -1,5 +1,5 @@
-// The stored clock-time form "MM/dd/yyyy HH:mm:ss": written and read back exactly, and
-// nothing else accepted.
+// The stored clock-time form "MM/dd/yyyy HH:mm:ss": written exactly, read back in it and in
+// the other common forms of a date and time, and nothing that names no real time accepted.
 #include <gtest/gtest.h>
 
 #include "game/core/ClockTimeText.h"
@@ -32,13 +32,48 @@ TEST(ClockTimeText, ReadsBackWhatItWrites) {
   EXPECT_TRUE(ClockTimeText::Parse("02/29/2024 00:00:00"));  // a leap day
 }
 
-TEST(ClockTimeText, RefusesEveryOtherForm) {
+TEST(ClockTimeText, ReadsTheOtherCommonFormsOfTheSameTime) {
+  const LocalDateTime evening{2016, 3, 17, 22, 37, 44};
+  // 2016-03-17 22:37:44 UTC, as this machine's local time.
+  const LocalDateTime utc = LocalDateTime::FromEpoch(1458254264);
+  struct Case {
+    const char* text;
+    LocalDateTime expected;
+  } cases[] = {
+      {"3/17/2016 22:37:44", evening},
+      {"3/7/2016 9:05:06", {2016, 3, 7, 9, 5, 6}},
+      {"03/17/2016 10:37:44 PM", evening},
+      {"3/17/2016 10:37:44 pm", evening},
+      {"3/17/2016 10:37:44PM", evening},
+      {"03/17/2016 12:00:00 AM", {2016, 3, 17, 0, 0, 0}},
+      {"03/17/2016 12:30:00 PM", {2016, 3, 17, 12, 30, 0}},
+      {"03/17/2016 22:37", {2016, 3, 17, 22, 37, 0}},
+      {"3/17/2016", {2016, 3, 17, 0, 0, 0}},
+      {" 03/17/2016 22:37:44 ", evening},
+      {"2016-03-17T22:37:44", evening},
+      {"2016-03-17 22:37:44", evening},
+      {"2016-03-17T22:37:44.1234567", evening},
+      {"2016-03-17", {2016, 3, 17, 0, 0, 0}},
+      {"2016-03-17T22:37:44Z", utc},
+      {"2016-03-18T07:37:44+09:00", utc},
+      {"2016-03-18T07:37:44+0900", utc},
+      {"2016-03-17T17:37:44-05", utc},
+  };
+  for (const Case& c : cases) {
+    const auto t = ClockTimeText::Parse(c.text);
+    ASSERT_TRUE(t) << c.text;
+    EXPECT_EQ(ClockTimeText::Format(*t), ClockTimeText::Format(c.expected)) << c.text;
+  }
+}
+
+TEST(ClockTimeText, RefusesWhatNamesNoRealTime) {
   for (const char* text :
-       {"", "0", "17/03/2016 22:37:44", "3/17/2016 22:37:44", "03/17/16 22:37:44",
-        "03/17/2016 22:37", "03/17/2016 10:37:44 PM", "2016-03-17T22:37:44", "03-17-2016 22:37:44",
-        " 03/17/2016 22:37:44", "03/17/2016 22:37:44 ", "02/29/2023 12:00:00",
-        "04/31/2024 12:00:00", "00/10/2024 12:00:00", "05/00/2024 12:00:00", "05/10/2024 24:00:00",
-        "05/10/2024 12:60:00", "05/10/2024 12:00:60", "+5/10/2024 12:00:00"}) {
+       {"", "0", "yesterday", "17/03/2016 22:37:44", "03/17/16 22:37:44", "03-17-2016 22:37:44",
+        "02/29/2023 12:00:00", "04/31/2024 12:00:00", "00/10/2024 12:00:00",
+        "05/00/2024 12:00:00", "05/10/2024 24:00:00", "05/10/2024 12:60:00",
+        "05/10/2024 12:00:60", "+5/10/2024 12:00:00", "05/10/2024 13:00:00 PM",
+        "05/10/2024 0:30:00 AM", "05/10/2024 12:00:00 XM", "05/10/2024 12", "2016-3-17T22:37:44",
+        "2016-03-17T22:37:44+24:00", "2016-03-17T22:37:44 Z", "2016-03-17T22:37:44.", "2016-03-17T"}) {
     EXPECT_FALSE(ClockTimeText::Parse(text)) << text;
   }
 }

@@ -1,6 +1,7 @@
 // Energy in the real lobby: the count set at the lobby's start, the catch-up on time that
 // passed (with a clock set back, and with stored values that cannot be read), the countdown
 // and its text, spending and adding.
+#include <ctime>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -104,8 +105,7 @@ TEST_F(ApMgrTest, UnreadableStoredValuesCountAsNowAndNothing) {
       {"", "100", 100},                     // absent play time: now
       {"yesterday", "100", 100},            // garbled
       {"17/03/2016 22:37:44", "100", 100},  // day and month the other way round
-      {"3/17/2016 22:37:44", "100", 100},   // not the two-digit form
-      {"2016-03-17T22:37:44", "100", 100},
+      {"13/17/2016 22:37:44", "100", 100},  // no thirteenth month
       {"05/10/2024 12:00:00", "abc", 0},  // a charge that is not a number
       {"05/10/2024 12:00:00", "-300", 0},
   };
@@ -119,6 +119,28 @@ TEST_F(ApMgrTest, UnreadableStoredValuesCountAsNowAndNothing) {
   // (read as the 5th of October it would lie in the future and count as no time).
   CatchUp(2, 5, "0", ClockTimeText::Format(LocalDateTime{2024, 5, 10, 11, 52, 0}));
   EXPECT_EQ(Energy()._delayTime, 8);
+}
+
+// A restored or hand-edited play time in another common form still counts its time.
+TEST_F(ApMgrTest, PlayTimesInOtherFormsCountTheirTime) {
+  EnterLobby();
+  // The clock stands at 10 May 2024, 12:00:00 local time.
+  for (const char* lastPlay : {"5/10/2024 11:40:00", "05/10/2024 11:40:00 AM",
+                               "2024-05-10T11:40:00", "2024-05-10 11:40"}) {
+    CatchUp(2, 5, "0", lastPlay);
+    EXPECT_EQ(Energy()._delayTime, 20) << lastPlay;
+    EXPECT_EQ(Store().GetInt("UserAp"), 4) << lastPlay;
+    // Written back in the one stored form.
+    EXPECT_EQ(Store().GetString("LastPlayTime"), "05/10/2024 12:00:00") << lastPlay;
+  }
+  // The same moment in UTC with its zone: converted to local time, 25 minutes ago.
+  const std::time_t ago = static_cast<std::time_t>(Clock::NowEpoch()) - 1500;
+  std::tm utc{};
+  gmtime_r(&ago, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  CatchUp(2, 5, "0", text);
+  EXPECT_EQ(Energy()._delayTime, 25) << text;
 }
 
 TEST_F(ApMgrTest, TheCountdownCreditsAPointWhenItRunsOut) {
