@@ -82,7 +82,11 @@ void TypewriterEffect::Update() {
     return;
   }
   _elapsed += Time::UnscaledDeltaTime();
-  const auto characters = static_cast<size_t>(std::floor(_elapsed * _pace));
+  // A little slack, so the frame that reaches the time limit shows the whole text.
+  const double reached = std::floor(_elapsed * _pace + 1e-6);
+  const size_t length = VisibleLength(_fullText);
+  const size_t characters =
+      reached >= static_cast<double>(length) ? length : static_cast<size_t>(reached);
   Show(VisiblePrefix(_fullText, characters));
   if (_shown == _fullText) _revealing = false;
 }

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kStoryDocument = "text/Story.xml";
 constexpr int kLineCount = 10;
 constexpr float kLoaderDelay = 0.3f;
+constexpr float kRevealWithin = 0.9f;  // seconds: the next button shows 1 s after a line
 
 constexpr Color kInk = Color::Hex(0x24263a);
 constexpr Color kGold = Color::Hex(0xffd166);
@@ -49,7 +50,9 @@ SpeechBox BuildSpeechBox(SceneObject* screen, StoryMgr* story) {
        {.size = 26, .color = kInk, .bold = true});
   SceneObject* text = Text(box, "Label_DialogText", "", {96, 30}, 440, 240,
                            {.size = 28, .color = kInk, .align = Label::Align::Left});
-  text->AddComponent<TypewriterEffect>();
+  // A line stands whole a tenth of a second before its next button shows (1 s after it is
+  // set), so a press never skips an unread rest.
+  text->AddComponent<TypewriterEffect>()->_revealWithin = kRevealWithin;
   SceneObject* next = CaptionButton(box, "Bn_Next", "Story_NextButton", "Next", {238, -132},
                                     {.size = 28, .color = kInk, .bold = true}, kGold);
   Clicks(next).OnClick(story, &StoryMgr::NextMessage);

@@ -54,6 +54,8 @@ TEST_F(StoryScene, TenLinesInOrderEachUntilTheButtonIsPressed) {
     EXPECT_FALSE(NextShown());
     ASSERT_TRUE(RunUntil([&] { return NextShown(); }, 0.2));
     EXPECT_LE(eng::Time::GameTime(), lineSet + 1.0 + 3 * kFrame);
+    // However long the line, it stands whole when its button shows: a press skips nothing.
+    EXPECT_EQ(Shown(), Flat(lines[i]));
     Run(3);
     EXPECT_TRUE(NextShown()) << "the line waits for the player";
     EXPECT_EQ(Shown(), Flat(lines[i]));

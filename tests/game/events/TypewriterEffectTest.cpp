@@ -61,6 +61,13 @@ TEST_F(TypewriterTest, ALimitSpeedsUpOnlyTextsTooLongForThePace) {
   Say("Short");  // 0.5 s at 10 a second: within the limit, so at that pace
   Frames(13);    // 0.26 s
   EXPECT_EQ(label->Text(), "Sh");
+
+  // Whole on the frame that reaches the limit, whatever the sum of frame times rounds to.
+  Say(forty + "!");
+  Frames(49);  // 0.98 s
+  EXPECT_NE(label->Text(), forty + "!");
+  Frames(1);  // 1 s
+  EXPECT_EQ(label->Text(), forty + "!");
 }
 
 TEST_F(TypewriterTest, AnotherTextPutOnTheLabelIsLeftAlone) {
