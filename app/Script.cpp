@@ -93,7 +93,7 @@ std::optional<std::string> Decode(std::string_view text) {
 }
 
 enum class Shape {
-  None,         // key back, key left, key right
+  None,         // key NAME
   Seconds,      // wait S
   Count,        // frames N
   NameTimeout,  // until scene|active NAME [T]
@@ -123,9 +123,6 @@ constexpr Form kForms[] = {
     {"click", Kind::Click, Shape::Name},
     {"tap", Kind::Tap, Shape::Name},
     {"press", Kind::Press, Shape::Name},
-    {"key back", Kind::KeyBack, Shape::None},
-    {"key left", Kind::KeyLeft, Shape::None},
-    {"key right", Kind::KeyRight, Shape::None},
     {"type", Kind::Type, Shape::NameText},
     {"set pref", Kind::SetPref, Shape::SetPref},
     {"clock", Kind::Clock, Shape::ClockShift},
@@ -143,6 +140,26 @@ constexpr Form kForms[] = {
     {"print text", Kind::PrintText, Shape::Name},
     {"screenshot", Kind::Screenshot, Shape::Name},
 };
+
+// The keys a script presses: the device's back key and keys of the desktop keyboard.
+struct KeyName {
+  std::string_view name;
+  eng::Key key;
+};
+
+constexpr KeyName kKeyNames[] = {
+    {"back", eng::Key::Back},     {"escape", eng::Key::Escape}, {"p", eng::Key::P},
+    {"1", eng::Key::Alpha1},      {"2", eng::Key::Alpha2},      {"3", eng::Key::Alpha3},
+    {"4", eng::Key::Alpha4},      {"left", eng::Key::Left},     {"right", eng::Key::Right},
+    {"tab", eng::Key::Tab},       {"enter", eng::Key::Return},  {"space", eng::Key::Space},
+};
+
+const KeyName* FindKey(std::string_view name) {
+  for (const auto& key : kKeyNames) {
+    if (key.name == name) return &key;
+  }
+  return nullptr;
+}
 
 // Heads of two words: the first word alone names no command.
 bool TakesSecondWord(std::string_view first) {
@@ -317,6 +334,19 @@ Error ParseLine(std::string_view line, Command& cmd) {
   if (TakesSecondWord(head)) {
     const std::string_view second = c.Word();
     if (!second.empty()) head += " " + std::string(second);
+  }
+  if (head == "key" || head.starts_with("key ")) {
+    const KeyName* key = head.size() > 4 ? FindKey(std::string_view(head).substr(4)) : nullptr;
+    if (!key) {
+      return head == "key" ? std::string("'key' needs a key: back, escape, p, 1 .. 4, left, right, "
+                                         "tab, enter or space")
+                           : "unknown key " + Quoted(head.substr(4)) +
+                                 " (back, escape, p, 1 .. 4, left, right, tab, enter, space)";
+    }
+    cmd.kind = Kind::Key;
+    cmd.key = key->key;
+    if (!c.AtEnd()) return Quoted(head) + " takes no argument";
+    return std::nullopt;
   }
   const Form* form = FindForm(head);
   if (!form) return "unknown command " + Quoted(head);

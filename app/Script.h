@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/services/PrefStore.h"
 
 namespace qm {
@@ -24,9 +25,7 @@ class Script {
     Click,
     Tap,
     Press,
-    KeyBack,
-    KeyLeft,
-    KeyRight,
+    Key,  // key back, key escape, key p, ...
     Type,
     SetPref,
     Clock,
@@ -55,6 +54,7 @@ class Script {
     long long count = 0;          // frames, expect count
     float x = 0, y = 0;           // expect pos
     eng::PrefStore::Value value;  // set pref
+    eng::Key key = eng::Key::Back;  // key
 
     // wait, frames and until run frames; the commands before the first of them act before
     // the first scene exists.

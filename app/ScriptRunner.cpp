@@ -80,14 +80,8 @@ ScriptRunner::Outcome ScriptRunner::Execute(const Command& c) {
       return Act(c);
     case Kind::Tap:
       return Tap(c);
-    case Kind::KeyBack:
-      _engine.GetInput().QueueKeyPress(eng::Key::Escape);
-      return {};
-    case Kind::KeyLeft:
-      _engine.GetInput().QueueKeyPress(eng::Key::Left);
-      return {};
-    case Kind::KeyRight:
-      _engine.GetInput().QueueKeyPress(eng::Key::Right);
+    case Kind::Key:
+      _engine.GetInput().QueueKeyPress(c.key);
       return {};
     case Kind::Type:
       return Type(c);

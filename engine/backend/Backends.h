@@ -15,9 +15,10 @@ namespace eng {
 class Engine;
 
 // Reads the window's events into the engine: pointer presses and moves in UI units through
-// the letter-box, the back key (Escape and the Android back key) as Key::Escape, keys 1-4,
-// Return, Backspace and typed text; focus changes to Engine::SetFocus; closing the window to
-// Application::Quit.
+// the letter-box, the device back key (the Android back key, and Escape) as Key::Back, the
+// keyboard's Escape, P, 1-4, arrows, Tab, Return, Space and Backspace, and typed text; focus
+// changes, and the window hidden or minimised (as focus lost), to Engine::SetFocus; closing
+// the window to Application::Quit.
 class WindowPump {
  public:
   virtual ~WindowPump() = default;

@@ -46,7 +46,7 @@ double Engine::DefaultFrameLength() const {
 }
 
 void Engine::Frame(double unscaledDt) {
-  _time.frameScale = _time.timeScale;
+  _time.frameScale = _time.held ? 0 : _time.timeScale;
   _time.unscaledDeltaTime = unscaledDt;
   _time.deltaTime = unscaledDt * _time.frameScale;
   _time.gameTime += _time.deltaTime;
@@ -97,6 +97,8 @@ float Time::UnscaledDeltaTime() {
 }
 float Time::TimeScale() { return static_cast<float>(Engine::Current().GetTime().timeScale); }
 void Time::SetTimeScale(float scale) { Engine::Current().GetTime().timeScale = scale < 0 ? 0 : scale; }
+void Time::SetHeld(bool held) { Engine::Current().GetTime().held = held; }
+bool Time::Held() { return Engine::Current().GetTime().held; }
 double Time::GameTime() { return Engine::Current().GetTime().gameTime; }
 double Time::UnscaledTime() { return Engine::Current().GetTime().unscaledTime; }
 long long Time::FrameCount() { return Engine::Current().GetTime().frameCount; }

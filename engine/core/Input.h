@@ -9,7 +9,25 @@
 
 namespace eng {
 
-enum class Key { Escape, Alpha1, Alpha2, Alpha3, Alpha4, Return, Backspace, Left, Right, Count };
+// Back is the device's back key (the phone's; in the desktop window Escape reports it too).
+// The others are keys of the desktop keyboard, Escape among them: a window's Escape press is
+// both Back and Escape, a script's `key back` only Back and its `key escape` only Escape.
+enum class Key {
+  Back,
+  Escape,
+  P,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Left,
+  Right,
+  Tab,
+  Return,
+  Space,
+  Backspace,
+  Count
+};
 
 struct PointerEvent {
   enum class Kind { Down, Up, Move };

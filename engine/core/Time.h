@@ -1,13 +1,15 @@
 #pragma once
 // Game time. The time scale is applied once, at the top of each frame: a frame of unscaled
 // length dt advances game time by dt × scale. While the scale is 0, fixed steps and
-// game-time waits stand still.
+// game-time waits stand still. A hold stops game time the same way without touching the scale
+// (what reads the scale still sees it), for a game that waits on something outside it.
 namespace eng {
 
 struct TimeState {
   static constexpr double kFixedStep = 0.02;
   double timeScale = 1;
-  double frameScale = 1;  // the scale this frame runs with
+  bool held = false;      // game time stands still while set, whatever the scale
+  double frameScale = 1;  // the scale this frame runs with (0 while held)
   double deltaTime = 0;   // scaled length of this frame
   double unscaledDeltaTime = 0;
   double gameTime = 0;  // scaled time since start
@@ -25,6 +27,9 @@ class Time {
   static float TimeScale();
   // Takes effect from the next frame on.
   static void SetTimeScale(float scale);
+  // Holds game time from the next frame on (false: lets it run at the scale again).
+  static void SetHeld(bool held);
+  static bool Held();
   static double GameTime();
   static double UnscaledTime();
   static long long FrameCount();

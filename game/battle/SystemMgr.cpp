@@ -1,6 +1,8 @@
 // Battle set-up, start sequence, pause and resume, back key, warning box and quitting.
 #include "game/battle/SystemMgr.h"
 
+#include <cmath>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -9,9 +11,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Time.h"
+#include "engine/services/LocalAdNetwork.h"
 #include "engine/services/NumberFormat.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SpringPosition.h"
 #include "engine/ui/Sprite.h"
 #include "game/core/HeroStateMgr.h"
 #include "game/battle/Timer_SendMessage.h"
@@ -55,12 +59,16 @@ SystemMgr::SystemMgr() {
   Handle("StartNextScene", &SystemMgr::StartNextScene);
   Handle("GoRetryScene", &SystemMgr::GoRetryScene);
   Handle("GoIntroScene", &SystemMgr::GoIntroScene);
+  Handle("GoLobbyFromPause", &SystemMgr::GoLobbyFromPause);
+  Handle("CloseNextStageInfo", &SystemMgr::CloseNextStageInfo);
   Handle("SetRateIt", &SystemMgr::SetRateIt);
   Handle("ShowWarningMessage", &SystemMgr::ShowWarningMessage);
 }
 
 void SystemMgr::OnDestroy() {
-  if (_systemMgr == this) _systemMgr = nullptr;
+  if (_systemMgr != this) return;
+  _systemMgr = nullptr;
+  if (_holding) Time::SetHeld(false);
 }
 
 // --- set-up bindings (at creation) ---
@@ -81,6 +89,7 @@ void SystemMgr::Awake() {
   }
   Application::SetVSyncCount(0);
   Application::SetTargetFrameRate(30);
+  UpdateHold();  // a battle that opens under an ad waits from its first frame
 }
 
 void SystemMgr::Bind() {
@@ -263,6 +272,7 @@ bool SystemMgr::CheckBattleInput() {
 
 void SystemMgr::LeaveForLobby(const std::string& reason) {
   Log::Error("Battle: {}; returning to the lobby", reason);
+  _departed = true;
   Time::SetTimeScale(1);
   EnableLoader("PreLoading_Intro");
 }
@@ -302,11 +312,13 @@ void SystemMgr::BgmCall() {
 // --- pause, resume, back key, quit ---
 
 Task SystemMgr::GamePause() {
-  const int resumes = _resumeCount;
+  const int cancels = _pauseCancels;
+  _pausePending = true;
   co_await Wait(0.3);
-  // Resumed while this pause was still waiting: pausing now would freeze the battle with its
-  // pause panel already closed.
-  if (resumes != _resumeCount) co_return;
+  // Resumed or left while this pause was still waiting: pausing now would freeze the battle
+  // with its pause panel already closed, or the scene loader of the departure.
+  if (cancels != _pauseCancels) co_return;
+  _pausePending = false;
   if (auto* ads = AdMobManager::_adMobManager) {
     ads->ShowBannerAdB();
   } else {
@@ -316,7 +328,8 @@ Task SystemMgr::GamePause() {
 }
 
 void SystemMgr::GameReGo() {
-  ++_resumeCount;
+  ++_pauseCancels;
+  _pausePending = false;
   if (auto* ads = AdMobManager::_adMobManager) ads->HideBannerAdB();
   Time::SetTimeScale(1);
 }
@@ -326,12 +339,87 @@ void SystemMgr::GameQuit() {
   Application::Quit();
 }
 
+// --- keys, focus and ads ---
+
 void SystemMgr::Update() {
-  if (!Input::GetKeyUp(Key::Escape) || Application::Platform() != "Android") return;
+  UpdateHold();
+  // In the window Escape is both the keyboard's key and the device back key: one press acts
+  // once, by the keyboard's rule when that has something to do.
+  const bool escape = Input::GetKeyUp(Key::Escape);
+  const bool keyboard = escape || Input::GetKeyUp(Key::P);
+  const bool back = Input::GetKeyUp(Key::Back) && Application::Platform() == "Android";
+  if (!keyboard && !back) return;
+  if (Ads::Network().OverlayShown()) {
+    // The ad covers the battle; its close control is the one the key reaches.
+    if (back || escape) PressControl("Bn_AdClose");
+    return;
+  }
+  if (keyboard && KeyboardShortcut(escape)) return;
+  if (back) DeviceBackKey();
+}
+
+// The device back key (Android only): pause while playing, close the pause panel while
+// paused; a pause still pending leaves the scale at 1, so the key presses pause again.
+void SystemMgr::DeviceBackKey() {
   const float scale = Time::TimeScale();
   const char* target = scale == 0 ? "Bn_PanelPause_Close" : scale == 1 ? "Bn_Pause" : nullptr;
-  if (!target) return;
-  if (SceneObject* bn = FindNamed("Battle", target)) bn->SendMessage("OnClick");
+  if (target) PressControl(target);
+}
+
+// Escape and P on every platform: pause during the fight, resume while paused; Escape also
+// closes the rating prompt and the next stage's word panel.
+bool SystemMgr::KeyboardShortcut(bool escape) {
+  if (Time::TimeScale() == 0) {
+    PressControl("Bn_PanelPause_Close");
+    return true;
+  }
+  if (escape && PanelShown("Panel_RatePopup")) {
+    PressControl("Bn_NoThanks");
+    return true;
+  }
+  if (escape && _nextStageInfoShown) {
+    PressControl("Bn_Close_NextStageInfo");
+    return true;
+  }
+  if (_gameState == GameState::Battle && !_resultShown && !_departed && !_pausePending) {
+    PressControl("Bn_Pause");
+    return true;
+  }
+  return false;
+}
+
+void SystemMgr::OnApplicationFocus(bool focused) {
+  if (focused || _inputRejected || _resultShown || _departed || _pausePending) return;
+  const bool fighting = _gameState == GameState::Battle || _gameState == GameState::Pause;
+  if (!fighting || Time::TimeScale() != 1) return;
+  Log::Info("Battle: the window was left during the fight; paused");
+  PressControl("Bn_Pause");
+}
+
+void SystemMgr::UpdateHold() {
+  const bool hold = !_departed && Ads::Network().OverlayShown();
+  if (hold == _holding) return;
+  _holding = hold;
+  Time::SetHeld(hold);
+  if (hold) {
+    Log::Info("Battle: held while an ad is on screen");
+  } else {
+    Log::Info("Battle: goes on");
+  }
+}
+
+void SystemMgr::PressControl(const char* name) {
+  if (SceneObject* bn = FindNamed("Battle", name)) bn->SendMessage("OnClick");
+}
+
+bool SystemMgr::PanelShown(const char* name) {
+  SceneObject* panel = Engine::Current().Tree().Find(name);
+  auto* spring = panel ? panel->GetComponent<SpringPosition>() : nullptr;
+  if (!spring) return false;
+  const Vec3 target = spring->_target, at = panel->LocalPosition();
+  const bool towardsCentre = std::abs(target.x) < 1 && std::abs(target.y) < 1;
+  const bool atCentre = std::abs(at.x) < 1 && std::abs(at.y) < 1;
+  return towardsCentre && (spring->Enabled() || atCentre);
 }
 
 Task SystemMgr::ShowWarningMessage(std::string message) {

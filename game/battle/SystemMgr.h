@@ -37,6 +37,9 @@ class SystemMgr : public eng::Behaviour {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // The window hidden, minimised or left while the battle is fought: paused as the pause
+  // control would, until the player resumes.
+  void OnApplicationFocus(bool focused) override;
 
   // --- state ---
   GameState _gameState = GameState::Pause;
@@ -94,6 +97,9 @@ class SystemMgr : public eng::Behaviour {
   eng::Task GamePause();
   void GameReGo();
   void GameQuit();
+  // The pause panel's way back to the lobby: leaves as the lobby control of a lost battle
+  // does, with no result and nothing paid.
+  void GoLobbyFromPause();
   eng::Task ShowWarningMessage(std::string message);
 
   // --- question turn ---
@@ -136,6 +142,7 @@ class SystemMgr : public eng::Behaviour {
   void SetRateIt(int opened);  // from the rating prompt: 1 once it was opened
   eng::Task GoNextScene();
   eng::Task StartNextScene();
+  void CloseNextStageInfo();  // the next-stage panel's close control: back to the result
   void CallSeeAdsAndDoubleGold();
   void SaveDailyRecord();
   void CheckShowInterstitialAd();
@@ -158,6 +165,16 @@ class SystemMgr : public eng::Behaviour {
   void ClearRecord();
   bool GameOverChoiceAllowed();
   bool BeginDeparture();
+  // Whether the result may offer the next stage: it lies on the map and its group is open.
+  bool NextStageOffered() const;
+  void PayDoubledGold();
+  // Holds the battle's time while an ad covers the screen, and lets it go on after.
+  void UpdateHold();
+  // The keyboard's Escape and P, and the device back key; true when a key acted.
+  bool KeyboardShortcut(bool escape);
+  void DeviceBackKey();
+  static void PressControl(const char* name);
+  static bool PanelShown(const char* name);
   void EnableLoader(const char* name);
   void SetScoreLabel();
   int CandidateFor(int key, int button) const;
@@ -173,8 +190,13 @@ class SystemMgr : public eng::Behaviour {
   int _nextStageNum = 0;
   stages::WordRange _nextStageRange;
   bool _nextStagePrepared = false;
-  // Counts resumes, so a pause still waiting its 0.3 s when the player resumes is dropped.
-  int _resumeCount = 0;
+  // Counts resumes and departures, so a pause still waiting its 0.3 s when the player resumes
+  // or leaves is dropped.
+  int _pauseCancels = 0;
+  bool _pausePending = false;
+  bool _doubledGoldDue = false;  // the video's reward arrived; the gold is not paid yet
+  bool _holding = false;
+  bool _nextStageInfoShown = false;
 };
 
 }  // namespace qm

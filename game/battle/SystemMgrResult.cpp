@@ -83,7 +83,7 @@ void SystemMgr::ShowResult(bool won) {
       SetText(_labelLvUpInfo, level);
       Hide("BnGroup_Infinity");
       Hide("Result_Lose");
-      if (_maxWordNum == _lastWordNum) Hide("Bn_GoNext");
+      if (!NextStageOffered()) Hide("Bn_GoNext");
       StartCoroutine(ShowStarEvent());
     } else {
       EffectSoundPlay(Sfx::Lost);
@@ -142,11 +142,23 @@ void SystemMgr::CallSeeAdsAndDoubleGold() {
   }
 }
 
-// Paid once per result, however many videos end with a reward.
+// Paid once per result, however many videos end with a reward: a second after the reward, or
+// at once when the player leaves before that.
 Task SystemMgr::SeeAdsAndDoubleGold() {
   if (!_resultShown || _goldDoubled) co_return;
   _goldDoubled = true;
+  _doubledGoldDue = true;
+  if (_departed) {
+    PayDoubledGold();
+    co_return;
+  }
   co_await Wait(1);
+  PayDoubledGold();
+}
+
+void SystemMgr::PayDoubledGold() {
+  if (!_doubledGoldDue) return;
+  _doubledGoldDue = false;
   SubmitGold(_stageRewardGold);
   if (auto* l = _labelRewardGold.Get()) {
     l->SetText(l->Text() + " (+" + FormatGrouped(_stageRewardGold) + ")");
@@ -170,10 +182,27 @@ void SystemMgr::CheckShowInterstitialAd() {
   keys::kPlayCount.Set(0);
 }
 
-// The first departure that leaves disables the others, so energy is spent once.
+// The first departure that leaves disables the others, so energy is spent once. Leaving pays
+// what the player has earned and drops a pause that has not taken effect yet (it would stop
+// the scene loader at a time scale of 0).
 bool SystemMgr::BeginDeparture() {
   if (_departed) return false;
   _departed = true;
+  ++_pauseCancels;
+  _pausePending = false;
+  PayDoubledGold();
+  return true;
+}
+
+// Not past the last stage of the map, whatever word range was stored, and not into a group
+// still locked behind its purchase.
+bool SystemMgr::NextStageOffered() const {
+  if (_isInfiniteDungeon || _maxWordNum == _lastWordNum) return false;
+  const int next = _stageNum + 1;
+  if (!stages::IsOrdinaryStage(next)) return false;
+  for (int g = 1; g < stages::kGroupCount; ++g) {
+    if (next == stages::kGroupFirstStage[g]) return keys::StageGroupLockKey(g - 1).Get() > 0;
+  }
   return true;
 }
 
@@ -190,7 +219,7 @@ void SystemMgr::GoRetryScene() {
 }
 
 Task SystemMgr::GoNextScene() {
-  if (_departed) co_return;
+  if (_departed || !_resultShown || !NextStageOffered()) co_return;
   if (Wallet::Stored(Currency::Energy) <= 0) {
     StartCoroutine(ShowWarningMessage("You don't have enough energy"));
     co_return;
@@ -224,9 +253,19 @@ Task SystemMgr::GoNextScene() {
       stats->_wordNum = range.min + i;
     }
   }
+  _nextStageInfoShown = true;
   co_await Wait(0.2);
+  if (!_nextStageInfoShown) co_return;  // closed again within the 0.2 s
   if (SceneObject* panel = FindNamed("Battle", "Panel_NextStageInfo"))
     SpringPosition::Begin(panel, {0, 0, 0});
+}
+
+void SystemMgr::CloseNextStageInfo() {
+  if (!_nextStageInfoShown || _departed) return;
+  _nextStageInfoShown = false;
+  _nextStagePrepared = false;
+  if (SceneObject* panel = FindNamed("Battle", "Panel_NextStageInfo"))
+    SpringPosition::Begin(panel, {0, -1500, 0});
 }
 
 Task SystemMgr::StartNextScene() {
@@ -238,6 +277,15 @@ Task SystemMgr::StartNextScene() {
   Wallet::SpendStored(Currency::Energy, 1);
   CheckShowInterstitialAd();
   EnableLoader("PreLoading_Main");
+}
+
+void SystemMgr::GoLobbyFromPause() {
+  if (_departed) return;
+  // Nothing of the battle goes on while the scene is left: no answer, blow or result.
+  StopAllCoroutines();
+  _isWait = false;
+  if (SceneObject* timer = _answerTimer.Get()) timer->SendMessage("StopTimer");
+  GoIntroScene();
 }
 
 void SystemMgr::GoIntroScene() {

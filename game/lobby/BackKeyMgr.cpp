@@ -88,7 +88,7 @@ void BackKeyMgr::ClearFlags() {
 }
 
 void BackKeyMgr::Update() {
-  if (Input::GetKeyUp(Key::Escape)) GameStateChange();
+  if (Input::GetKeyUp(Key::Back)) GameStateChange();
 }
 
 // --- declarations ---

@@ -151,8 +151,9 @@ void BuildGameOverPanel(SceneObject* screen, SystemMgr* battle) {
 void BuildNextStagePanel(SceneObject* screen, SystemMgr* battle) {
   SceneObject* panel = PanelRoot(screen, "Panel_NextStageInfo", kParkedBelow);
   SceneObject* plate = Image(panel, "Plate_NextStageInfo", "Panel_NextStageInfo", {});
-  Text(plate, "Label_NextStageTitle", "Words of the next stage", {0, 430}, 600, 60,
-       Outlined(40, kWhite));
+  // Left of centre: the close control takes the header's right end.
+  Text(plate, "Label_NextStageTitle", "Words of the next stage", {-24, 430}, 470, 60,
+       Outlined(36, kWhite));
   WordList(plate,
            {.pos = {-30, 80},
             .width = 480,
@@ -161,17 +162,21 @@ void BuildNextStagePanel(SceneObject* screen, SystemMgr* battle) {
             .meanings = {.size = 34, .color = Color::Hex(0x5c6080), .align = Label::Align::Left}});
   ActionButton(plate, "Bn_StartNextStage", "Bn_Start", "Start", {0, -400}, battle,
                &SystemMgr::StartNextScene);
+  Clicks(ButtonImage(plate, "Bn_Close_NextStageInfo", "Bn_Close", {256, 432}))
+      .OnClick(battle, &SystemMgr::CloseNextStageInfo);
 }
 
 SceneObject* BuildPausePanel(SceneObject* screen, SystemMgr* battle) {
   SceneObject* panel = PanelRoot(screen, "Panel_Pause", kParkedRight);
   // Kept below the banner that the pause shows at the top of the screen.
   SceneObject* plate = Image(panel, "Plate_Pause", "Panel_Pause", {0, -160});
-  Text(plate, "Label_PauseTitle", "Paused", {0, 180}, 500, 70, Outlined(52, kWhite));
-  SceneObject* resume = ActionButton(plate, "Bn_PanelPause_Close", "Bn_Choice", "Resume", {0, 40},
+  Text(plate, "Label_PauseTitle", "Paused", {0, 190}, 500, 70, Outlined(52, kWhite));
+  SceneObject* resume = ActionButton(plate, "Bn_PanelPause_Close", "Bn_Choice", "Resume", {0, 70},
                                      battle, &SystemMgr::GameReGo);
   AlsoSlides(resume, panel, kParkedRight);
-  ActionButton(plate, "Bn_Quit", "Bn_Choice", "Quit the game", {0, -100}, battle,
+  ActionButton(plate, "Bn_PauseGoLobby", "Bn_Choice", "Back to the lobby", {0, 70 - kChoiceStep},
+               battle, &SystemMgr::GoLobbyFromPause);
+  ActionButton(plate, "Bn_Quit", "Bn_Choice", "Quit the game", {0, 70 - 2 * kChoiceStep}, battle,
                &SystemMgr::GameQuit);
   return panel;
 }

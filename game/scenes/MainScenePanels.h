@@ -28,9 +28,11 @@ kit::TextStyle Outlined(int size, eng::Color color);
 std::vector<eng::ObjRef> BuildResultPanel(eng::SceneObject* screen, SystemMgr* battle);
 // "Panel_PreResult": the game-over panel with its three comeback choices.
 void BuildGameOverPanel(eng::SceneObject* screen, SystemMgr* battle);
-// "Panel_NextStageInfo": the next stage's words with their five speaking entries.
+// "Panel_NextStageInfo": the next stage's words with their five speaking entries, its start
+// control and its close control "Bn_Close_NextStageInfo" (back to the result).
 void BuildNextStagePanel(eng::SceneObject* screen, SystemMgr* battle);
-// "Panel_Pause": resume and quit; returned for the pause button to slide in.
+// "Panel_Pause": resume, back to the lobby ("Bn_PauseGoLobby") and quit; returned for the
+// pause button to slide in.
 eng::SceneObject* BuildPausePanel(eng::SceneObject* screen, SystemMgr* battle);
 // "Panel_RatePopup" and its controller "RatePopupMgr".
 void BuildRatePrompt(eng::SceneTree& tree, eng::SceneObject* screen, SystemMgr* battle);

@@ -165,6 +165,13 @@ TEST_F(ScriptDriver, ArrowKeysGoDownAndUpWithinOneFrame) {
   EXPECT_EQ(Text("Label_Key"), "");
 }
 
+// The keyboard's Escape is a key of its own: only the window reports it as the back key too.
+TEST_F(ScriptDriver, KeyboardKeysAreNotTheBackKey) {
+  auto outcome = Run("key escape\nkey p\nkey space\nframes 3\nkey back\nframes 1\n");
+  EXPECT_EQ(outcome.status, ExitStatus::Ok) << outcome.message;
+  EXPECT_EQ(Text("Label_Key"), "back 1");
+}
+
 TEST_F(ScriptDriver, TypeSetsTheInputValue) {
   EXPECT_EQ(Run("type Input_Name Kim Min Ji").status, ExitStatus::Ok);
   EXPECT_EQ(engine->Tree().Find("Input_Name")->GetComponent<eng::TextInput>()->Value(),

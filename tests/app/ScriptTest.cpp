@@ -59,6 +59,22 @@ TEST(ScriptParse, LeadingCommandsEndAtTheFirstThatRunsFrames) {
   EXPECT_EQ(Parsed("set pref A int 1\n").FirstFrameCommand(), 1u);
 }
 
+TEST(ScriptParse, KeyNamesTheBackKeyOrAKeyOfTheKeyboard) {
+  Script script;
+  ASSERT_TRUE(Script::Parse("key back\nkey escape\nkey p\nkey 1\nkey 4\nkey left\nkey right\n"
+                            "key tab\nkey enter\nkey space\n",
+                            script)
+                  .ok);
+  using eng::Key;
+  const Key expected[] = {Key::Back, Key::Escape, Key::P,   Key::Alpha1, Key::Alpha4,
+                          Key::Left, Key::Right,  Key::Tab, Key::Return, Key::Space};
+  ASSERT_EQ(script.Commands().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(script.Commands()[i].kind, Script::Kind::Key);
+    EXPECT_EQ(script.Commands()[i].key, expected[i]) << script.Commands()[i].source;
+  }
+}
+
 TEST(ScriptParse, MalformedLinesAreRefusedWithTheirNumber) {
   struct Case {
     const char* line;
@@ -76,9 +92,11 @@ TEST(ScriptParse, MalformedLinesAreRefusedWithTheirNumber) {
       {"until active Panel_X soon", "needs a time-out"},
       {"until text", "'until text' needs a NAME"},
       {"click", "'click' needs a NAME"},
-      {"key front", "unknown command 'key front'"},
+      {"key front", "unknown key 'front'"},
+      {"key", "'key' needs a key"},
       {"key back now", "'key back' takes no argument"},
       {"key left twice", "'key left' takes no argument"},
+      {"key escape twice", "'key escape' takes no argument"},
       {"set pref K int 1.5", "needs a whole number"},
       {"set pref K int 2147483648", "needs a whole number"},
       {"set pref K float abc", "needs a number"},

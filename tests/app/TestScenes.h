@@ -70,8 +70,8 @@ class BackKeyListener : public eng::Behaviour {
  public:
   int _presses = 0;
   void Update() override {
-    if (eng::Input::GetKeyDown(eng::Key::Escape) && eng::Input::GetKeyUp(eng::Key::Escape) &&
-        !eng::Input::GetKey(eng::Key::Escape)) {
+    if (eng::Input::GetKeyDown(eng::Key::Back) && eng::Input::GetKeyUp(eng::Key::Back) &&
+        !eng::Input::GetKey(eng::Key::Back)) {
       Object()->GetComponent<eng::Label>()->SetText(fmt::format("back {}", ++_presses));
     }
   }

@@ -74,6 +74,23 @@ TEST_F(Sequences, TimeScaleZeroFreezesWaitsAndFixedSteps) {
   EXPECT_EQ(log.back(), "first@22");
 }
 
+// A hold stops game time as a scale of 0 does, while the scale reads as it was.
+TEST_F(Sequences, AHoldFreezesWaitsAndGameTimeAndLeavesTheScale) {
+  steps->StartCoroutine(steps->Sequence(0.15, 0.1));
+  Frames(1);
+  Time::SetHeld(true);
+  const double gameTime = Time::GameTime();
+  Frames(20);
+  EXPECT_EQ(log.size(), 1u);
+  EXPECT_EQ(Time::GameTime(), gameTime);
+  EXPECT_EQ(Time::TimeScale(), 1);
+  EXPECT_EQ(Time::DeltaTime(), 0);
+  EXPECT_GT(Time::UnscaledDeltaTime(), 0);
+  Time::SetHeld(false);
+  Frames(1);
+  EXPECT_EQ(log.back(), "first@22");
+}
+
 TEST_F(Sequences, HidingOrDestroyingTheObjectStopsItsSequences) {
   steps->StartCoroutine(steps->Sequence(0.1, 0.1));
   steps->Object()->SetActive(false);

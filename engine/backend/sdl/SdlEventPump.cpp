@@ -7,11 +7,21 @@
 namespace eng {
 namespace {
 
+// Escape is handled apart: it is also the device back key.
 std::optional<Key> KeyOf(SDL_Scancode code) {
   switch (code) {
-    case SDL_SCANCODE_ESCAPE:
     case SDL_SCANCODE_AC_BACK:  // the Android back key
-      return Key::Escape;
+      return Key::Back;
+    case SDL_SCANCODE_P:
+      return Key::P;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
     case SDL_SCANCODE_1:
     case SDL_SCANCODE_KP_1:
       return Key::Alpha1;
@@ -29,10 +39,6 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
       return Key::Return;
     case SDL_SCANCODE_BACKSPACE:
       return Key::Backspace;
-    case SDL_SCANCODE_LEFT:
-      return Key::Left;
-    case SDL_SCANCODE_RIGHT:
-      return Key::Right;
     default:
       return std::nullopt;
   }
@@ -104,15 +110,22 @@ void SdlEventPump::Pump(Engine& engine) {
 }
 
 void SdlEventPump::OnKey(Engine& engine, const SDL_KeyboardEvent& e) {
-  const auto key = KeyOf(e.keysym.scancode);
-  if (!key) return;
-  // Held keys repeat; only Backspace acts on repeats (deleting along).
-  if (e.repeat && *key != Key::Backspace) return;
-  if (e.type == SDL_KEYDOWN) {
-    engine.GetInput().QueueKeyDown(*key);
-  } else {
-    engine.GetInput().QueueKeyUp(*key);
+  const auto queue = [&](Key key) {
+    // Held keys repeat; only Backspace acts on repeats (deleting along).
+    if (e.repeat && key != Key::Backspace) return;
+    if (e.type == SDL_KEYDOWN) {
+      engine.GetInput().QueueKeyDown(key);
+    } else {
+      engine.GetInput().QueueKeyUp(key);
+    }
+  };
+  // On the desktop Escape is the keyboard's key and the device back key at once.
+  if (e.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+    queue(Key::Escape);
+    queue(Key::Back);
+    return;
   }
+  if (const auto key = KeyOf(e.keysym.scancode)) queue(*key);
 }
 
 void SdlEventPump::OnWindow(Engine& engine, const SDL_WindowEvent& e) {
@@ -121,6 +134,8 @@ void SdlEventPump::OnWindow(Engine& engine, const SDL_WindowEvent& e) {
       engine.SetFocus(true);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_HIDDEN:  // a hidden or minimised window is not played either
+    case SDL_WINDOWEVENT_MINIMIZED:
       engine.SetFocus(false);
       break;
     case SDL_WINDOWEVENT_CLOSE:

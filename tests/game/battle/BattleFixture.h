@@ -164,8 +164,17 @@ class BattleRun {
     }
     ASSERT_EQ(Battle()._gameState, SystemMgr::GameState::Death);
   }
-  void BackKey() {
+  // The device's back key.
+  void BackKey() { Press(eng::Key::Back); }
+  // A key pressed and released within one frame; the desktop window's Escape is both the
+  // keyboard's Escape and the back key.
+  void Press(eng::Key key) {
+    engine.GetInput().QueueKeyPress(key);
+    Frame();
+  }
+  void WindowEscape() {
     engine.GetInput().QueueKeyPress(eng::Key::Escape);
+    engine.GetInput().QueueKeyPress(eng::Key::Back);
     Frame();
   }
 

@@ -265,14 +265,14 @@ TEST_F(Reachable, AnswersPauseResultAndNextStageControls) {
   Click("Bn_Pause");
   Advance(1.5);
   ASSERT_TRUE(BannerBShown());
-  ExpectReachable({"Bn_PanelPause_Close", "Bn_Quit"});
+  ExpectReachable({"Bn_PanelPause_Close", "Bn_PauseGoLobby", "Bn_Quit"});
   Click("Bn_PanelPause_Close");
   WinStage();
   Advance(1.5);
   ExpectReachable({"Bn_Retry", "Bn_GoLobby", "Bn_GoNext", "Bn_SeeAdsGoldDouble"});
   Click("Bn_GoNext");
   Advance(1.5);
-  ExpectReachable({"Bn_StartNextStage", "WordStats_0", "WordStats_4"});
+  ExpectReachable({"Bn_StartNextStage", "Bn_Close_NextStageInfo", "WordStats_0", "WordStats_4"});
 }
 
 TEST_F(Reachable, GameOverChoices) {

@@ -62,7 +62,7 @@ class BackKeyMgrTest : public LobbyTest {
     if (!Real(name, BackKeyMgr::Closing::Click)) Keys().DeclarePopup(flag, name);
   }
   void Back() {
-    engine.GetInput().QueueKeyPress(Key::Escape);
+    engine.GetInput().QueueKeyPress(Key::Back);
     Frames(1);
   }
 

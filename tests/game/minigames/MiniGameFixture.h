@@ -40,7 +40,7 @@ class MiniGameTest : public LobbyTest {
 
   State KeyState() { return BackKeyMgr::_backKeyMgr->_gameState; }
   void Back() {
-    engine.GetInput().QueueKeyPress(eng::Key::Escape);
+    engine.GetInput().QueueKeyPress(eng::Key::Back);
     Frames(1);
   }
   int Gold() { return Store().GetInt("MyGold"); }
