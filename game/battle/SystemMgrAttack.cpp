@@ -11,6 +11,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/SpringPosition.h"
 #include "game/battle/SystemMgr.h"
+#include "game/core/Amounts.h"
 #include "game/battle/Timer_SendMessage.h"
 #include "game/battle/UiGauge.h"
 #include "game/core/PlayerKeys.h"
@@ -58,6 +59,21 @@ void CountDaily(int what) {
 int AtLeastOne(int d) {
   return d <= 1 ? 1 : d;
 }
+
+// A blow's damage: attack less defence, at least 1. Stored levels can be anything (a restore
+// writes what its document says), so the arithmetic stops at the 32-bit limits instead of
+// overflowing.
+int Damage(int attack, int defence) {
+  return AtLeastOne(SaturatingAdd(attack, -static_cast<long long>(defence)));
+}
+
+int Doubled(int d) {
+  return SaturatingAdd(d, d);
+}
+
+int Lowered(int hp, int d) {
+  return SaturatingAdd(hp, -static_cast<long long>(d));
+}
 }  // namespace
 
 Task SystemMgr::AttackAction(bool heroAttacks) {
@@ -88,15 +104,15 @@ Task SystemMgr::AttackAction(bool heroAttacks) {
   }
 
   if (heroAttacks) {
-    int d = _isInfiniteDungeon ? _paHero : AtLeastOne(_paHero - _pdMonster);
+    int d = _isInfiniteDungeon ? _paHero : Damage(_paHero, _pdMonster);
     if (!_isInfiniteDungeon) {
       auto* timer = _answerTimer.Get() ? _answerTimer->GetComponent<Timer_SendMessage>() : nullptr;
       if (timer && timer->_gaugeFillAmount > 0.7f) {
         _isCriAttack = true;
-        d *= 2;
+        d = Doubled(d);
         CountDaily(3);
       }
-      _hpMonster -= d;
+      _hpMonster = Lowered(_hpMonster, d);
     } else {
       _hpMonster = 0;
     }
@@ -135,8 +151,8 @@ Task SystemMgr::AttackAction(bool heroAttacks) {
     d = _hpHero;
     _hpHero = 0;
   } else {
-    d = AtLeastOne(_paMonster - _pdHero);
-    _hpHero -= d;
+    d = Damage(_paMonster, _pdHero);
+    _hpHero = Lowered(_hpHero, d);
   }
   _stageDamageCount += 1;
   Play(_monsterBoxAni, "HeroAni_Attack");

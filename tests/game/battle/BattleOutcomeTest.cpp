@@ -50,6 +50,17 @@ TEST_F(BattleTest, ThreeStarClearOfStageZeroWithCriticalHits) {
   EXPECT_FALSE(eng::Log::Contains("not found"));
 }
 
+// A level near 2^31 (a restored save may hold one) gives blows past the 32-bit range: they
+// stop at its end instead of wrapping round to a negative blow that heals the monster.
+TEST_F(BattleTest, BlowsBeyondTheIntegerRangeStopAtItsEnd) {
+  Open({.stage = 136, .hero = 8, .level = 2000000000});
+  AnswerRight();  // critical: (2000000036 - 69) x 2
+  Advance(1.1);
+  EXPECT_EQ(Text("Fx_CriDamageCountR"), "2147483647");
+  EXPECT_EQ(Battle()._hpMonster, 0);
+  EXPECT_EQ(Battle()._gameState, State::Clear);
+}
+
 TEST_F(BattleTest, LateAnswerIsAnOrdinaryBlow) {
   Open({});
   UntilQuestion();
