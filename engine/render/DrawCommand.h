@@ -59,6 +59,9 @@ struct DrawCommand {
   bool bold = false;
   float lineSpacing = 1.2f;
   bool caret = false;  // a caret after the text (a selected input)
+  // How the text meets its rectangle's width (the drawing back end measures and fits it).
+  Label::Fit fit = Label::Fit::Overflow;
+  int minFontSize = Label::kReadableFontSize;
 
   // The text split into runs of one colour; one run of `color` when markup is off.
   std::vector<Label::Run> Runs() const;

@@ -150,7 +150,8 @@ bool DrawCommand::LooksLike(const DrawCommand& o) const {
          fillAmount == o.fillAmount && fill == o.fill && markup == o.markup &&
          fontSize == o.fontSize && align == o.align && effect == o.effect &&
          effectColor == o.effectColor && bold == o.bold && lineSpacing == o.lineSpacing &&
-         caret == o.caret && sprite == o.sprite && text == o.text;
+         caret == o.caret && fit == o.fit && minFontSize == o.minFontSize && sprite == o.sprite &&
+         text == o.text;
 }
 
 std::vector<Label::Run> DrawCommand::Runs() const {
@@ -238,6 +239,8 @@ void DrawList::AddLabel(const SceneObject& obj, const Label& label, const Placed
   c.effectColor = label._effectColor;
   c.bold = label._bold;
   c.lineSpacing = label._lineSpacing;
+  c.fit = label._fit;
+  c.minFontSize = label._minFontSize;
 }
 
 void DrawList::AddInput(const SceneObject& obj, const TextInput& input, const PlacedRect& rect,

@@ -88,6 +88,57 @@ std::vector<Label::Run> Label::ParseMarkup(std::string_view text, Color base) {
   return runs.Take();
 }
 
+namespace {
+
+// Length of the markup at pos ("[rrggbb]" or "[-]"); 0 where there is none.
+size_t MarkupLength(std::string_view text, size_t pos) {
+  if (HexColourAt(text, pos)) return 8;
+  if (PopAt(text, pos)) return 3;
+  return 0;
+}
+
+}  // namespace
+
+size_t Label::VisibleLength(std::string_view text) {
+  size_t count = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    if (const size_t markup = MarkupLength(text, pos)) {
+      pos += markup;
+      continue;
+    }
+    pos += std::max<size_t>(1, utf8::DecodeAt(text, pos).length);
+    ++count;
+  }
+  return count;
+}
+
+std::string Label::Cut(std::string_view text, size_t keep) {
+  std::string out;
+  size_t pos = 0;
+  for (size_t shown = 0; pos < text.size();) {
+    if (const size_t markup = MarkupLength(text, pos)) {
+      out += text.substr(pos, markup);
+      pos += markup;
+      continue;
+    }
+    if (shown == keep) break;
+    const size_t length = std::max<size_t>(1, utf8::DecodeAt(text, pos).length);
+    out += text.substr(pos, length);
+    pos += length;
+    ++shown;
+  }
+  out += "\u2026";
+  while (pos < text.size()) {
+    if (const size_t markup = MarkupLength(text, pos)) {
+      out += text.substr(pos, markup);
+      pos += markup;
+    } else {
+      ++pos;
+    }
+  }
+  return out;
+}
+
 std::string Label::PlainText(std::string_view text) {
   std::string plain;
   for (const Run& run : ParseMarkup(text, {})) plain += run.text;

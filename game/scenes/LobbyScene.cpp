@@ -63,18 +63,22 @@ LobbyControllers BuildControllers(SceneTree& tree) {
 
 // --- top bar: player id, currencies, energy, options ---
 
-void Currency(SceneObject* bar, const char* icon, const char* label, float x) {
+// A slot of the bar: the icon at x, the amount right of it. Amounts of up to 2,147,483,647
+// shrink to fit the slot.
+void Currency(SceneObject* bar, const char* icon, const char* label, float x, float width) {
   Image(bar, std::string(icon), icon, {x, -14});
-  Text(bar, label, "0", {x + 88, -14}, 124, 44, Strong(30, kWhite, Label::Align::Left));
+  Text(bar, label, "0", {x + 28 + width / 2, -14}, width, 44,
+       Fitting(Strong(30, kWhite, Label::Align::Left)));
 }
 
 // Returns the options button, wired once the options panel exists.
 SceneObject* BuildTopBar(SceneObject* screen) {
   SceneObject* bar = Image(screen, "TopBar", "Lobby_TopBar", kTopBarAt);
-  Text(bar, "LabelUserId", "", {-170, 36}, 340, 30, Body(20, kWhite, Label::Align::Left));
-  Currency(bar, "Icon_Gold", "Label_MyGold", -318);
-  Currency(bar, "Icon_Ruby", "Label_MyRuby", -118);
-  Currency(bar, "Icon_Energy", "Label_ApCount", 82);
+  Text(bar, "LabelUserId", "", {-170, 36}, 340, 30,
+       Fitting(Body(20, kWhite, Label::Align::Left)));
+  Currency(bar, "Icon_Gold", "Label_MyGold", -326, 158);
+  Currency(bar, "Icon_Ruby", "Label_MyRuby", -104, 158);
+  Currency(bar, "Icon_Energy", "Label_ApCount", 118, 104);
   Text(bar, "Label_ChargeTime", "", {170, 26}, 100, 26, Body(20, kGold, Label::Align::Left));
   return ButtonImage(bar, "Bn_Open_Option", "Bn_Option", {308, 0});
 }
@@ -113,8 +117,8 @@ HeroDisplay BuildHeroDisplay(SceneObject* screen) {
   open->AddComponent<Button>();
   SceneObject* tag = Image(open, "Tag_HeroList", "Lobby_HeroTag", {0, -158});
   Text(tag, "Label_HeroList", "Heroes", {}, 180, 40, Title(26));
-  Text(plate, "Label_HeroName", "", {130, 165}, 360, 50, Title(38));
-  Text(plate, "Label_HeroLv", "", {130, 118}, 360, 40, Strong(30, kDeepGold));
+  Text(plate, "Label_HeroName", "", {130, 165}, 360, 50, Fitting(Title(38)));
+  Text(plate, "Label_HeroLv", "", {130, 118}, 360, 40, Fitting(Strong(30, kDeepGold)));
   Gauge(plate, "HP", "Gauge_Hp", 60, kGreen);
   Gauge(plate, "ATK", "Gauge_ATK", 15, kRuby);
   Gauge(plate, "DEF", "Gauge_DEF", -30, kBlue);
@@ -124,7 +128,7 @@ HeroDisplay BuildHeroDisplay(SceneObject* screen) {
       ButtonImage(plate, "Bn_HeroLevelUp", "Lobby_LevelUpButton", {145, -152}, kGreen);
   Text(levelUp, "Label_HeroBuyCostTitle", "Level up", {-120, 0}, 104, 40, Title(22));
   Image(levelUp, "Icon_LevelUpGold", "Icon_GoldSmall", {-50, 0});
-  TextStyle price = Title(22);
+  TextStyle price = Fitting(Title(22));
   price.align = Label::Align::Left;
   // Room for the longest price a level can have, "1,932,735,282,300".
   Text(levelUp, "Label_HeroBuyCost", "", {72, 0}, 200, 40, price);

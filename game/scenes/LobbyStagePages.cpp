@@ -122,7 +122,7 @@ SceneObject* BuildInfiniteButton(SceneObject* page, int k, SceneObject* popup) {
        {20, -5}, 300, 40, Body(26, kMutedInk, Label::Align::Left));
   // The caption goes with the score: both hide while the dungeon is locked.
   SceneObject* best = Text(bn, "Label_BestScore_" + n, "0", {200, -35}, 150, 70,
-                           Strong(48, kRuby, Label::Align::Right));
+                           Fitting(Strong(48, kRuby, Label::Align::Right)));
   Text(best, "Label_BestScoreTitle_" + n, "Best", {-180, -15}, 300, 40,
        Body(26, kMutedInk, Label::Align::Left));
   info->_labelBestScore = best->GetComponent<Label>();
@@ -165,8 +165,8 @@ SceneObject* BuildStagePopup(SceneObject* screen, const LobbyControllers& c) {
   WordList(plate, {.pos = {-20, 90},
                    .width = 440,
                    .entryX = 245,
-                   .words = Strong(34, kInk, Label::Align::Left),
-                   .meanings = Body(34, kMutedInk, Label::Align::Left)});
+                   .words = Fitting(Strong(34, kInk, Label::Align::Left)),
+                   .meanings = Fitting(Body(34, kMutedInk, Label::Align::Left))});
   BuildInfiniteRules(plate);
   SceneObject* start =
       CaptionButton(plate, "Bn_StartStage", "Bn_Wide", "Start", {0, -340}, Strong(40), kGreen);

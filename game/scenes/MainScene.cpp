@@ -66,7 +66,7 @@ BN_SpringPosition* BuildTopBar(SceneObject* screen, SystemMgr* battle) {
   Image(bar, "HeroPic", "HeroPic_0", {-305, 0});
   Text(bar, "Label_ScoreTitle", "Correct | Hits taken", {0, 32}, 320, 30,
        {.size = 20, .color = kGold});
-  Text(bar, "Label_Score", "", {0, -10}, 320, 56, Outlined(40, kWhite));
+  Text(bar, "Label_Score", "", {0, -10}, 320, 56, Fitting(Outlined(40, kWhite)));
   SceneObject* pause = ButtonImage(bar, "Bn_Pause", "Bn_Pause", {305, 0});
   Clicks(pause).OnClick(battle, &SystemMgr::GamePause);
   auto* slide = pause->AddComponent<BN_SpringPosition>();
@@ -113,12 +113,13 @@ void BuildModels(SceneObject* arena, const char* linkName, const char* prefix, i
 
 void BuildArena(SceneObject* screen) {
   SceneObject* arena = Node(screen, "Arena");
-  const TextStyle name = Outlined(28, kWhite);
+  const TextStyle name = Fitting(Outlined(28, kWhite));
   Text(arena, "Label_Top_HeroInfo", "", {kHeroX, 500}, 320, 44, name);
   Text(arena, "Label_Top_MonsterInfo", "", {kMonsterX, 500}, 320, 44, name);
   BuildGauge(arena, "Gauge_HpHero", {kHeroX, 462}, kGreen);
   BuildGauge(arena, "Gauge_HpMonster", {kMonsterX, 462}, kRed);
-  Text(arena, "Label_AbilityInfo", "", {kHeroX, 170}, 300, 70, Outlined(22, kGold));
+  // Above the question plate: two lines of abilities stand clear of it.
+  Text(arena, "Label_AbilityInfo", "", {kHeroX, 190}, 300, 70, Outlined(22, kGold));
 
   SceneObject* grave = Hidden(Image(arena, "MonsterGrave", "Monster_Grave", {kMonsterX, 300}));
   Node(arena, "EctObjectLink")->AddComponent<ObjectLink>()->_object = {grave};
@@ -141,7 +142,7 @@ SceneObject* SelfHiding(SceneObject* fx, float seconds, bool tweens = false) {
 // A damage number that rises and fades over a fighter.
 SceneObject* FxNumber(SceneObject* parent, const char* name, float x, int size, Color color) {
   const Vec3 at{x, 400};
-  SceneObject* fx = Text(parent, name, "", at, 240, 100, Outlined(size, color));
+  SceneObject* fx = Text(parent, name, "", at, 240, 100, Fitting(Outlined(size, color)));
   auto* rise = fx->AddComponent<TweenPosition>();
   rise->_from = at;
   rise->_to = at + Vec3(0, 70);
@@ -195,8 +196,9 @@ void BuildEffects(SceneObject* screen) {
 void BuildQuestionArea(SceneObject* screen) {
   SceneObject* plate = Image(screen, "Question_Plate", "Question_Plate", {0, 70});
   Text(plate, "Label_Judgment", "", {0, 70}, 640, 50, Outlined(40, kWhite));
-  Text(plate, "Label_Question", "", {0, -5}, 660, 84, Outlined(64, kWhite));
-  Text(plate, "Label_PronunciationWord", "", {0, -65}, 640, 40, {.size = 30, .color = kGold});
+  Text(plate, "Label_Question", "", {0, -5}, 660, 84, Fitting(Outlined(64, kWhite)));
+  Text(plate, "Label_PronunciationWord", "", {0, -65}, 640, 40,
+       {.size = 30, .color = kGold, .fit = true});
 }
 
 void BuildTimer(SceneObject* screen, SystemMgr* battle) {
@@ -225,7 +227,7 @@ void BuildAnswerButton(SceneObject* answers, SystemMgr* battle, int i) {
   bn->AddComponent<ObjectLink>()->_object = {Hidden(stroke), Hidden(sign)};
   const Vec3 size = SpriteSize("Bn_Answer");
   Text(bn, "Label_Ex" + n, "", {20, 0}, size.x - kAnswerTextInset.x, size.y - kAnswerTextInset.y,
-       {.size = 36, .color = kInk, .bold = true});
+       {.size = 36, .color = kInk, .bold = true, .fit = true});
 }
 
 void BuildAnswers(SceneObject* screen, SystemMgr* battle) {

@@ -80,9 +80,10 @@ std::vector<ObjRef> BuildWinPart(SceneObject* plate, SystemMgr* battle) {
   Text(win, "Label_Win", "VICTORY", {0, 440}, 600, 90, Outlined(64, kGold));
   Image(win, "Icon_GoldReward", "Icon_GoldLarge", {-130, 190});
   Text(win, "Label_GoldReward", "", {40, 190}, 280, 60,
-       {.size = 44, .color = kInk, .align = Label::Align::Left, .bold = true});
-  SceneObject* ruby = Text(win, "Label_RubyReward", "", {40, 125}, 280, 56,
-                           {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
+       {.size = 44, .color = kInk, .align = Label::Align::Left, .bold = true, .fit = true});
+  SceneObject* ruby = Text(
+      win, "Label_RubyReward", "", {40, 125}, 280, 56,
+      {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true, .fit = true});
   Image(ruby, "Icon_RubyReward", "Icon_RubyLarge", {-170, 0});
   SceneObject* video =
       ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold", "Watch a video: double gold", {0, 40},
@@ -97,7 +98,8 @@ std::vector<ObjRef> BuildWinPart(SceneObject* plate, SystemMgr* battle) {
 
   SceneObject* infinite = Node(win, "BnGroup_Infinity");
   Text(infinite, "Label_InfinityTitle", "Correct answers", {0, 380}, 500, 44, kBody);
-  Text(infinite, "Label_QuestionResultInfinity", "", {0, 310}, 400, 90, Outlined(72, kGold));
+  Text(infinite, "Label_QuestionResultInfinity", "", {0, 310}, 400, 90,
+       Fitting(Outlined(72, kGold)));
   Text(infinite, "Label_FxNewRecord", "NEW RECORD!", {0, 245}, 400, 50, Outlined(34, kRed));
   return stars;
 }
@@ -109,11 +111,12 @@ void BuildLosePart(SceneObject* plate) {
 }
 
 void BuildResultSummary(SceneObject* plate) {
-  Text(plate, "Label_LvUpInfo", "", {0, -60}, 400, 56, {.size = 36, .color = kInk, .bold = true});
+  Text(plate, "Label_LvUpInfo", "", {0, -60}, 400, 56,
+       {.size = 36, .color = kInk, .bold = true, .fit = true});
   Text(plate, "Label_QuestionResultTitle", "Questions\nCorrect\nHit rate", {-120, -210}, 280, 150,
        {.size = 32, .color = kInk, .align = Label::Align::Left});
   Text(plate, "Label_QuestionResult", "", {150, -210}, 200, 150,
-       {.size = 32, .color = kInk, .align = Label::Align::Right, .bold = true});
+       {.size = 32, .color = kInk, .align = Label::Align::Right, .bold = true, .fit = true});
 }
 
 }  // namespace
@@ -139,7 +142,7 @@ void BuildGameOverPanel(SceneObject* screen, SystemMgr* battle) {
   Text(plate, "Label_PreResultHint", "Come back and finish the stage?", {0, 225}, 560, 50, kBody);
   Image(plate, "Icon_RubyCount", "Icon_RubyLarge", {-50, 140});
   Text(plate, "Label_RubyCount", "0", {60, 140}, 160, 56,
-       {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
+       {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true, .fit = true});
   ActionButton(plate, "Bn_SpendRubyRebirth", "Bn_Choice", "Come back for 1 ruby", {0, 20}, battle,
                &SystemMgr::SpendRubyAndRebirth);
   ActionButton(plate, "Bn_SeeAdsRebirth", "Bn_Choice", "Come back free", {0, 20 - kChoiceStep},
@@ -158,8 +161,12 @@ void BuildNextStagePanel(SceneObject* screen, SystemMgr* battle) {
            {.pos = {-30, 80},
             .width = 480,
             .entryX = 250,
-            .words = {.size = 34, .color = kInk, .align = Label::Align::Left, .bold = true},
-            .meanings = {.size = 34, .color = Color::Hex(0x5c6080), .align = Label::Align::Left}});
+            .words = {.size = 34, .color = kInk, .align = Label::Align::Left, .bold = true,
+                      .fit = true},
+            .meanings = {.size = 34,
+                         .color = Color::Hex(0x5c6080),
+                         .align = Label::Align::Left,
+                         .fit = true}});
   ActionButton(plate, "Bn_StartNextStage", "Bn_Start", "Start", {0, -400}, battle,
                &SystemMgr::StartNextScene);
   Clicks(ButtonImage(plate, "Bn_Close_NextStageInfo", "Bn_Close", {256, 432}))

@@ -76,6 +76,7 @@ SceneObject* Text(SceneObject* parent, std::string name, std::string text, Vec3 
   label->_effect = style.effect;
   label->_effectColor = style.effectColor;
   label->_bold = style.bold;
+  if (style.fit) label->_fit = Label::Fit::Shrink;
   return o;
 }
 
@@ -108,16 +109,25 @@ SceneObject* Hidden(SceneObject* obj) {
 
 void WordList(SceneObject* plate, const WordListLayout& layout) {
   const float line = static_cast<float>(layout.words.size) * 1.2f;
-  const Vec3 lower{layout.pos.x, layout.pos.y - line / 2, layout.pos.z};
+  // The bookmark controls stand left of the speakers: the lists keep their left edge and end
+  // before them.
+  const float width = layout.width - kEntryControlStep;
+  const Vec3 upper{layout.pos.x - kEntryControlStep / 2, layout.pos.y, layout.pos.z};
+  const Vec3 lower{upper.x, upper.y - line / 2, upper.z};
   constexpr float kHeight = 520;
-  Text(plate, "Label_QuestWordJp_A", "", lower, layout.width, kHeight, layout.words);
-  Text(plate, "Label_QuestWordJp", "", layout.pos, layout.width, kHeight, layout.words);
-  Text(plate, "Label_QuestWordKr", "", lower, layout.width, kHeight, layout.meanings);
+  Text(plate, "Label_QuestWordJp_A", "", lower, width, kHeight, layout.words);
+  Text(plate, "Label_QuestWordJp", "", upper, width, kHeight, layout.words);
+  Text(plate, "Label_QuestWordKr", "", lower, width, kHeight, layout.meanings);
   for (int i = 0; i < stages::kWordsPerStage; ++i) {
+    const std::string n = std::to_string(i);
     const float y = layout.pos.y + 4.5f * line - 2 * line * static_cast<float>(i);
-    SceneObject* entry =
-        ButtonImage(plate, "WordStats_" + std::to_string(i), "Bn_Speaker", {layout.entryX, y});
-    Clicks(entry).OnClick(entry->AddComponent<WordStats>(), &WordStats::SpeakWord);
+    SceneObject* entry = ButtonImage(plate, "WordStats_" + n, "Bn_Speaker", {layout.entryX, y});
+    auto* stats = entry->AddComponent<WordStats>();
+    Clicks(entry).OnClick(stats, &WordStats::SpeakWord);
+    // A child of the entry: it shows and hides with it.
+    SceneObject* bookmark =
+        ButtonImage(entry, "Bn_BookmarkWord_" + n, "Bn_Bookmark", {-kEntryControlStep, 0});
+    Clicks(bookmark).OnClick(stats, &WordStats::BookmarkWord);
   }
 }
 

@@ -23,7 +23,15 @@ struct TextStyle {
   eng::Label::Effect effect = eng::Label::Effect::None;
   eng::Color effectColor{0, 0, 0, 1};
   bool bold = false;
+  bool fit = false;  // a text that can grow (amount, name, meaning): shrinks, then cuts, to fit
 };
+
+// The style for a label whose text can grow: it shrinks to the label's width (never below the
+// readable size) and is cut with an ellipsis beyond that; a list of several lines only cuts.
+inline TextStyle Fitting(TextStyle style) {
+  style.fit = true;
+  return style;
+}
 
 // An empty object at a local position.
 eng::SceneObject* Node(eng::SceneObject* parent, std::string name, eng::Vec3 pos = {});
@@ -53,11 +61,15 @@ eng::SceneObject* Hidden(eng::SceneObject* obj);
 
 // The word list of a stage, as the stage popup and the next-stage panel show it: the labels
 // "Label_QuestWordJp_A" (words only), "Label_QuestWordJp" and "Label_QuestWordKr" (words with
-// their meanings), and five speaking entries "WordStats_0".."WordStats_4" at x = entryX.
+// their meanings), and five entries: the speaker "WordStats_0".."WordStats_4" at x = entryX
+// (it carries the entry's WordStats) and, kEntryControlStep to its left as its child, the
+// bookmark control "Bn_BookmarkWord_0".."Bn_BookmarkWord_4" bound to the same entry. The labels keep the left
+// edge that pos and width give and end before the bookmarks.
 // Each word takes two lines, the word and then (with meanings) its meaning; labels centre
 // their lines, so the words-only label and the meanings' label (one line more, as it starts
 // with a line break) sit half a line lower than the words' label, and each entry sits level
 // with its word, or between a word and its meaning.
+inline constexpr float kEntryControlStep = 72;
 struct WordListLayout {
   eng::Vec3 pos;  // the centre of the words' label
   float width = 440;

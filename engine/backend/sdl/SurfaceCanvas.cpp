@@ -26,6 +26,7 @@ constexpr size_t kSourceBytes = 12u << 20;  // sprite images as loaded
 // sprite changes size).
 constexpr int kUnusedFrames = 90, kUnusedSourceFrames = 10;
 constexpr SDL_Color kBackground{0x16, 0x1a, 0x22, 0xff};
+constexpr size_t kMaxFits = 512;  // fitted texts kept; all dropped when there are more
 
 SDL_Color Bytes(Color c) {
   return {ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)};
@@ -327,8 +328,34 @@ const ImageCache::Entry* SurfaceCanvas::TextBlock(const DrawCommand& c, int pixe
   return _text.Put(key, entry);
 }
 
-void SurfaceCanvas::DrawText(const DrawCommand& c, const LetterBox& view) {
-  if (!_fonts || !_fonts->Usable() || c.color.a <= 0) return;
+const DrawCommand& SurfaceCanvas::Fitted(const DrawCommand& c, const LetterBox& view) {
+  if (c.fit != Label::Fit::Shrink || c.text.empty()) return c;
+  // Sizes in UI units, measured in pixels: the width the rectangle is drawn at, and each size
+  // tried at the pixel size it would render at.
+  const float fontScale = c.rect.transform.ScaleY() * view.Scale();
+  const float width = (c.rect.max.x - c.rect.min.x) * c.rect.transform.ScaleX() * view.Scale();
+  const std::string key = fmt::format("{}\x1f{}|{}|{}|{}", c.text, c.fontSize, c.minFontSize,
+                                      std::lround(width), c.bold);
+  auto it = _fits.find(key);
+  if (it == _fits.end()) {
+    if (_fits.size() > kMaxFits) _fits.clear();
+    const auto widthOf = [&](const std::string& line, int size) {
+      const int px = static_cast<int>(std::lround(size * fontScale));
+      return px < 1 ? 0.0f : _fonts->Width(line, px, c.bold);
+    };
+    it = _fits.emplace(key, Label::FitToWidth(c.text, c.fontSize, c.minFontSize, width, widthOf))
+             .first;
+  }
+  if (it->second.fontSize == c.fontSize && it->second.text == c.text) return c;
+  _fitted = c;
+  _fitted.text = it->second.text;
+  _fitted.fontSize = it->second.fontSize;
+  return _fitted;
+}
+
+void SurfaceCanvas::DrawText(const DrawCommand& given, const LetterBox& view) {
+  if (!_fonts || !_fonts->Usable() || given.color.a <= 0) return;
+  const DrawCommand& c = Fitted(given, view);
   const TextSpot spot = PlaceText(c, view);
   if (spot.pixelSize == 0) return;
   float caretX = spot.anchor.x;

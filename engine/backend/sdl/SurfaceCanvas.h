@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/backend/sdl/CanvasLayout.h"
@@ -72,6 +73,9 @@ class SurfaceCanvas {
   // is not such a sprite.
   bool DrawPlain(const DrawCommand& c, const LetterBox& view, int width, int height);
   void DrawText(const DrawCommand& c, const LetterBox& view);
+  // A text command of the Shrink mode as it is drawn: its text and size fitted to its width,
+  // measured by the fonts at the pixel size it renders at.
+  const DrawCommand& Fitted(const DrawCommand& c, const LetterBox& view);
   void Fill(const SDL_FRect& rect, Color color);
   // The image kept under key + tint; else, from the second time it is asked for within two
   // frames, ownImage() (taken over) with the tint (colour and fade) baked in, kept; else, for
@@ -94,6 +98,9 @@ class SurfaceCanvas {
   ImageCache _baked;
   ImageCache _text;    // rendered text at full opacity, drawn as it is
   SurfacePtr _oneOff;  // the last image made and not kept
+  DrawCommand _fitted;  // the command Fitted() last returned
+  // Fitted texts and sizes by text, size, width and weight: measuring is slower than drawing.
+  std::unordered_map<std::string, Label::Fitted> _fits;
   // Keys of images made and not kept, in this frame and the one before.
   std::unordered_set<std::string> _madeNow, _madeBefore;
 };

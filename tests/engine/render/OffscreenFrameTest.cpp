@@ -148,6 +148,38 @@ TEST_F(OffscreenFrameTest, AHugeTextIsDrawnAsFarAsItFits) {
   EXPECT_EQ(said, 1);
 }
 
+// A label in the Shrink mode stays inside its width: shrunk while that is enough, then cut;
+// an ordinary label runs past it.
+TEST_F(OffscreenFrameTest, AShrinkingLabelStaysInsideItsWidth) {
+  UseOffscreen();
+  struct Row {
+    const char* text;
+    Label::Fit fit;
+    float y;
+    bool outside;  // text drawn beyond the rectangle's ends
+  } rows[] = {
+      {"2,147,483,647", Label::Fit::Overflow, 300, true},
+      {"2,147,483,647", Label::Fit::Shrink, 150, false},                         // shrunk
+      {"2,147,483,647,000,000,000 gold", Label::Fit::Shrink, 0, false},          // and cut
+      {"short\n2,147,483,647,000,000,000 gold", Label::Fit::Shrink, -200, false},  // lines cut
+  };
+  for (const Row& r : rows) {
+    auto* label = Put(std::string("Label_") + std::to_string(static_cast<int>(r.y)), {0, r.y}, 200,
+                      r.y == -200 ? 120 : 60)
+                      ->AddComponent<Label>(r.text, 40);
+    label->_fit = r.fit;
+  }
+  const Image image(Shot("fit.png"));
+  ASSERT_TRUE(image.Loaded());
+  for (const Row& r : rows) {
+    const float h = r.y == -200 ? 60 : 30;
+    const int outside = image.BrightIn(-360, r.y - h, -104, r.y + h, 150) +
+                        image.BrightIn(104, r.y - h, 359, r.y + h, 150);
+    EXPECT_EQ(outside > 0, r.outside) << r.text << ": " << outside << " pixels outside";
+    EXPECT_GT(image.BrightIn(-100, r.y - h, 100, r.y + h, 150), 200) << r.text << " is shown";
+  }
+}
+
 TEST_F(OffscreenFrameTest, HeadlessRunsDrawOnlyWhenAScreenshotAsks) {
   UseOffscreen();
   Put("Label", {0, 0}, 700, 100)->AddComponent<Label>("shown", 64);

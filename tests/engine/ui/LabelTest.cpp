@@ -1,4 +1,4 @@
-// Label colour markup, plain text and measured width.
+// Label colour markup, plain text, measured width and fitting a text to a width.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,6 +102,41 @@ TEST(LabelWidth, InstalledMeasurerGetsEachPlainLine) {
     EXPECT_EQ(measurer.lines, (std::vector<std::string>{"ab", "abcd"}));
   }
   EXPECT_FLOAT_EQ(label.PrintedWidth(), 4 * 0.55f * 10);
+}
+
+// Each character is half the size wide: at size 20, ten units.
+float HalfEm(std::string_view line, int size) {
+  return static_cast<float>(Label::VisibleLength(line) * size) / 2;
+}
+
+TEST(LabelFit, ShrinksToTheWidthThenCutsWithAnEllipsis) {
+  struct Case {
+    const char* text;
+    int size, min;
+    float width;
+    const char* shown;
+    int shownSize;
+  } cases[] = {
+      {"1,234", 20, 10, 100, "1,234", 20},                    // fits as it is
+      {"2,147,483,647", 20, 10, 100, "2,147,483,647", 15},    // 13 characters: size 15
+      {"2,147,483,647", 20, 18, 100, "2,147,483,\u2026", 18},  // at the minimum, cut
+      {"[ff0000]Arthur[-] the Great", 20, 20, 100, "[ff0000]Arthur[-] th\u2026", 20},
+      {"[ff0000]Lancelot the Brave[-]", 20, 20, 60, "[ff0000]Lance\u2026[-]", 20},
+      {"short\na line too long here", 20, 10, 100, "short\na line to\u2026", 20},  // keeps size
+      {"", 20, 10, 100, "", 20},
+      {"wide", 20, 40, 10, "\u2026", 20},  // a minimum above the size: the size, then the cut
+  };
+  for (const Case& c : cases) {
+    const Label::Fitted f = Label::FitToWidth(c.text, c.size, c.min, c.width, HalfEm);
+    EXPECT_EQ(f.text, c.shown) << c.text;
+    EXPECT_EQ(f.fontSize, c.shownSize) << c.text;
+  }
+}
+
+TEST(LabelFit, ACutKeepsTheColoursOfWhatFollows) {
+  EXPECT_EQ(Label::Cut("[ff0000]red[00ff00]green[-][-] plain", 2), "[ff0000]re\u2026[00ff00][-][-]");
+  EXPECT_EQ(Label::VisibleLength("[ff0000]한국[-]x"), 3u);
+  EXPECT_EQ(Label::Cut("abc", 3), "abc\u2026");
 }
 
 }  // namespace

@@ -272,7 +272,8 @@ TEST_F(Reachable, AnswersPauseResultAndNextStageControls) {
   ExpectReachable({"Bn_Retry", "Bn_GoLobby", "Bn_GoNext", "Bn_SeeAdsGoldDouble"});
   Click("Bn_GoNext");
   Advance(1.5);
-  ExpectReachable({"Bn_StartNextStage", "Bn_Close_NextStageInfo", "WordStats_0", "WordStats_4"});
+  ExpectReachable({"Bn_StartNextStage", "Bn_Close_NextStageInfo", "WordStats_0", "WordStats_4",
+                   "Bn_BookmarkWord_0", "Bn_BookmarkWord_4"});
 }
 
 TEST_F(Reachable, GameOverChoices) {

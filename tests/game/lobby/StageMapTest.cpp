@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "game/core/WordDataLoad.h"
 #include "game/core/WordStats.h"
 #include "game/lobby/BN_InfiniteDungeonInfo.h"
@@ -205,6 +206,28 @@ TEST_F(StageMapTest, AStageOfGroupCListsItsWordsWithMeanings) {
   EXPECT_TRUE(BackKeyMgr::_backKeyMgr->_isStageInfo);
 }
 
+// Stands in for the bookmark popup's opener: its label says whether it was opened.
+struct OpenedRecorder : Behaviour {
+  OpenedRecorder() { Handle("Opened", &OpenedRecorder::Opened); }
+  void Opened() { Object()->GetComponent<Label>()->SetText("opened"); }
+};
+
+// Each word entry has, beside its speaker, the bookmark control: it clicks the control that
+// opens the bookmark popup, and only logs while the scene has none.
+TEST_F(StageMapTest, AWordEntrysBookmarkControlOpensTheBookmarkPopup) {
+  Clear(30, 0);
+  EnterLobby();
+  EXPECT_SCRIPT("click Bn_Stage_30\nwait 1.5\nclick Bn_BookmarkWord_2\n");
+  EXPECT_TRUE(Log::Contains("Word entry: there is no bookmark popup in this scene"));
+
+  auto* popup = tree.Create("Bn_ShowPopupSetBookmark")->AddComponent<Label>("closed");
+  popup->Object()->AddComponent<eng::Button>()->OnClick(popup->Object(), "Opened");
+  popup->Object()->AddComponent<OpenedRecorder>();
+  EXPECT_SCRIPT("click Bn_BookmarkWord_2\n");
+  EXPECT_EQ(popup->Text(), "opened");
+  EXPECT_EQ(Get<WordStats>("WordStats_2")->_wordNum, 152);
+}
+
 TEST_F(StageMapTest, AStageOfGroupBListsStudiedTextsOnly) {
   Clear(20, 1);
   EnterLobby();
@@ -225,7 +248,10 @@ TEST_F(StageMapTest, AnInfiniteDungeonShowsItsRulesInsteadOfWords) {
       "expect pref MaxWordNum 409\n"
       "expect active Label_QuestInfinite_Rule\n"
       "expect text Label_QuestInfinite All questions of Level 3\\nwill appear\n");
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(Shown("WordStats_" + std::to_string(i)));
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(Shown("WordStats_" + std::to_string(i)));
+    EXPECT_FALSE(Shown("Bn_BookmarkWord_" + std::to_string(i)));
+  }
   EXPECT_EQ(Text("Label_QuestWordJp"), "");
   EXPECT_EQ(Text("Label_QuestWordKr"), "");
   EXPECT_TRUE(SystemStateMgr::_systemStateMgr->_isInfiniteDungeon);
