@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
+#include "engine/services/LocalAdNetwork.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/SpringPosition.h"
 
@@ -88,7 +89,16 @@ void BackKeyMgr::ClearFlags() {
 }
 
 void BackKeyMgr::Update() {
-  if (Input::GetKeyUp(Key::Back)) GameStateChange();
+  if (!Input::GetKeyUp(Key::Back)) return;
+  // An ad over the lobby (one shown as the battle was left stays over the next scene) is what
+  // the key closes first.
+  if (Ads::Network().OverlayShown()) {
+    if (SceneObject* close = Engine::Current().Tree().Find("Bn_AdClose")) {
+      close->SendMessage("OnClick");
+    }
+    return;
+  }
+  GameStateChange();
 }
 
 // --- declarations ---

@@ -232,5 +232,19 @@ TEST_F(BackKeyMgrTest, EveryCloseControlTheKeyUsesExistsInTheLobby) {
   }
 }
 
+// An ad left over the lobby by the battle's departure is closed by the key before anything of
+// the lobby beneath it.
+TEST_F(BackKeyMgrTest, AnAdOnScreenIsClosedFirst) {
+  engine.GetAds().LoadInterstitial("test");
+  engine.GetAds().ShowInterstitial({});
+  ASSERT_TRUE(engine.GetAds().OverlayShown());
+  Back();
+  Frames(1);
+  EXPECT_FALSE(engine.GetAds().OverlayShown());
+  EXPECT_EQ(Keys()._gameState, State::Main) << "the pause panel did not open under the ad";
+  Back();
+  EXPECT_EQ(Keys()._gameState, State::Quit);
+}
+
 }  // namespace
 }  // namespace qm::test
