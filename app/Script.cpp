@@ -93,7 +93,6 @@ std::optional<std::string> Decode(std::string_view text) {
 }
 
 enum class Shape {
-  None,         // key NAME
   Seconds,      // wait S
   Count,        // frames N
   NameTimeout,  // until scene|active NAME [T]
@@ -299,8 +298,6 @@ Error ReadClockShift(Cursor& c, Command& cmd) {
 
 Error ReadArguments(Shape shape, Cursor& c, Command& cmd) {
   switch (shape) {
-    case Shape::None:
-      return c.AtEnd() ? Error() : Error("takes no argument");
     case Shape::Seconds:
       return ReadSeconds(c, cmd);
     case Shape::Count:
