@@ -13,6 +13,7 @@
 #include "engine/ui/Grid.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
+#include "game/core/Amounts.h"
 #include "game/core/PlayerKeys.h"
 #include "game/core/WordDataLoad.h"
 #include "game/core/WordText.h"
@@ -126,7 +127,7 @@ void Minigame_MatchPic::GameStart() {
 
 void Minigame_MatchPic::ShowTime() {
   if (Sprite* bar = _timeSlider.Get()) bar->_fillAmount = _leftTime / _defultTime;
-  SetText(_timeText, std::to_string(static_cast<int>(std::trunc(_leftTime))));
+  SetText(_timeText, std::to_string(TruncatedToInt(_leftTime)));
 }
 
 void Minigame_MatchPic::Update() {

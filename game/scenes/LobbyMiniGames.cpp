@@ -181,10 +181,11 @@ SceneObject* BuildTappingGame(SceneObject* menu, const LobbyControllers& c) {
   // The count and the best score on a plate over the sky.
   SceneObject* board = Image(panel, "Board_MiniGame0", "MiniGame_ScoreBoard", {0, 520});
   game->_labelMonDeathCount =
-      Text(board, "Label_MonDeathCount", "0", {0, -22}, 200, 66, Title(52))->GetComponent<Label>();
+      Text(board, "Label_MonDeathCount", "0", {0, -22}, 200, 66, Fitting(Title(52)))
+          ->GetComponent<Label>();
   Text(board, "Label_MonDeathCountTitle", "Slain", {0, 22}, 200, 28, Strong(20, kGold));
   game->_labelBestScore =
-      Text(panel, "Label_BestScore_MiniGame0", "", {-250, 540}, 190, 70, Title(24))
+      Text(panel, "Label_BestScore_MiniGame0", "", {-250, 540}, 190, 70, Fitting(Title(24)))
           ->GetComponent<Label>();
   game->_bnClose = GameClose(panel, "Bn_CloseMiniGame0", {300, 560}, *c.backKey);
   auto* hide = game->_bnClose->AddComponent<BN_ObjSetActive>();
@@ -214,7 +215,7 @@ SceneObject* BuildTappingGame(SceneObject* menu, const LobbyControllers& c) {
        640, 40, Title(26));
 
   SceneObject* reward =
-      Hidden(Text(panel, "Reward_MiniGame0", "", kRewardAt, 300, 80, Title(60, kGold)));
+      Hidden(Text(panel, "Reward_MiniGame0", "", kRewardAt, 300, 80, Fitting(Title(60, kGold))));
   game->_rewardGroup = reward;
   game->_iconGold = Image(reward, "Icon_RewardGold", "Icon_GoldLarge", {});
   game->_fxHighScore = BuildHighScoreFx(panel, "Fx_HighScore_MiniGame0", {0, 70});
@@ -234,7 +235,8 @@ SceneObject* BuildCardTemplate(SceneObject* grid) {
   SceneObject* card = Hidden(ButtonImage(grid, "MatchCardTemplate", "MatchCard_Face", {}));
   auto* match = card->AddComponent<MatchCard>();
   match->_back = Image(card, "Back_MatchCard", "MatchCard_Back", {});
-  match->tx = Text(card, "Label_MatchCard", "", {}, 310, 170, Strong(32))->GetComponent<Label>();
+  match->tx =
+      Text(card, "Label_MatchCard", "", {}, 310, 170, Fitting(Strong(32)))->GetComponent<Label>();
   Clicks(card).OnClick(match, &MatchCard::ClickCard);
   return card;
 }
@@ -245,13 +247,13 @@ SceneObject* BuildCardResult(SceneObject* panel, Minigame_MatchPic& game) {
   Text(result, "Label_ResultScoreTitle", "Score", {-110, 40}, 200, 50,
        Body(32, kMutedInk, Label::Align::Left));
   game._textResultScore = Text(result, "Label_ResultScore", "0", {110, 40}, 200, 60,
-                               Strong(44, kInk, Label::Align::Right))
+                               Fitting(Strong(44, kInk, Label::Align::Right)))
                               ->GetComponent<Label>();
   Text(result, "Label_RewardGoldTitle", "Gold", {-110, -50}, 200, 50,
        Body(32, kMutedInk, Label::Align::Left));
   Image(result, "Icon_ResultGold", "Icon_GoldLarge", {-10, -50});
   game._textRewardGold = Text(result, "Label_RewardGold", "0", {110, -50}, 200, 60,
-                              Strong(44, kDeepGold, Label::Align::Right))
+                              Fitting(Strong(44, kDeepGold, Label::Align::Right)))
                              ->GetComponent<Label>();
   game._fxHighScore = BuildHighScoreFx(result, "Fx_HighScore_MiniGame1", {0, -150});
   return result;
@@ -283,12 +285,12 @@ SceneObject* BuildCardGame(SceneObject* menu, const LobbyControllers& c) {
   Text(panel, "Label_ScoreTitle_MiniGame1", "Score", {-270, kScoreRowY}, 120, 40,
        Body(28, kMutedInk, Label::Align::Left));
   game->_textScore = Text(panel, "Label_Score_MiniGame1", "0", {-150, kScoreRowY}, 110, 50,
-                          Strong(36, kInk, Label::Align::Left))
+                          Fitting(Strong(36, kInk, Label::Align::Left)))
                          ->GetComponent<Label>();
   Text(panel, "Label_BestTitle_MiniGame1", "Best", {150, kScoreRowY}, 100, 40,
        Body(28, kMutedInk, Label::Align::Left));
   game->_txHighScore = Text(panel, "Label_Best_MiniGame1", "0", {250, kScoreRowY}, 110, 50,
-                            Strong(36, kDeepGold, Label::Align::Left))
+                            Fitting(Strong(36, kDeepGold, Label::Align::Left)))
                            ->GetComponent<Label>();
 
   SceneObject* grid = Node(panel, "Grid_MatchCard", kGridAt);
