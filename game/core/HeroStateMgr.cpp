@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
+#include "game/core/Amounts.h"
 
 using namespace eng;
 
@@ -105,7 +106,7 @@ int HeroStateMgr::HeroLevelUpCost(int _rare, int _lv) {
 
 long long HeroStateMgr::HeroLevelUpPrice(int _rare, int _lv) {
   if (!Hero(_rare, "HeroLevelUpPrice")) return 0;
-  return std::int64_t{_lv} * (_rare + 1) * 100;
+  return SaturatingMultiply(SaturatingMultiply(_lv, _rare + 1), 100);
 }
 
 float HeroStateMgr::HeroSkill(int _rare, int kind) {
