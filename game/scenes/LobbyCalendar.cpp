@@ -88,11 +88,12 @@ void BuildSummary(SceneObject* group, Calendar* calendar) {
   Text(group, "Label_ClearCountCaption", "Days studied", kCountCaptionAt, 260, 36,
        Body(24, kMutedInk));
   calendar->_clearCountText =
-      Text(group, "Label_ClearCount", "", kCountAt, 260, 64, Strong(48))->GetComponent<Label>();
+      Text(group, "Label_ClearCount", "", kCountAt, 260, 64, Fitting(Strong(48)))
+          ->GetComponent<Label>();
   Image(group, "Img_Trophy", "Calendar_Trophy", kTrophyAt);
   calendar->_imgTrophyB = Image(group, "Img_TrophyB", "Calendar_TrophyCover", kTrophyAt);
   SceneObject* record = Text(group, "Label_RecordTime", "", kRecordAt, 160, 56,
-                             Strong(40, kDeepGold, Label::Align::Left));
+                             Fitting(Strong(40, kDeepGold, Label::Align::Left)));
   Text(record, "Label_RecordCaption", "Questions that day", kRecordCaptionOffset, 320, 40,
        Body(26, kInk, Label::Align::Right));
   calendar->txRecordTime = record->GetComponent<Label>();

@@ -63,7 +63,8 @@ void BuildGift(SceneObject* menu, DailyGoldMgr& gift) {
   SceneObject* icon =
       FeatureButton(menu, "Bn_DailyGold", "Bn_DailyGift", "Gift", FeatureSlot::DailyGold);
   SceneObject* badge = Image(icon, "Badge_DailyGold", "Lobby_Badge", kGiftBadgeAt);
-  gift.txGold = Text(badge, "Label_DailyGold", "", {0, 1}, 72, 30, Title(20))->GetComponent<Label>();
+  gift.txGold =
+      Text(badge, "Label_DailyGold", "", {0, 1}, 72, 30, Fitting(Title(20)))->GetComponent<Label>();
   auto* pulse = icon->AddComponent<Animator>();
   pulse->AddState({"Pulse", Animator::Motion::Pulse, 1.4f, {}, true});
   pulse->_defaultState = "Pulse";

@@ -39,8 +39,9 @@ SceneObject* BuildHeroButton(SceneObject* panel, BN_HeroSelectInfo*& info) {
   info->_heroPic = Image(bn, "Img_HeroPic", "HeroPic_0", {0, 25})->GetComponent<Sprite>();
   info->_labelBnHeroName =
       Text(bn, "Label_BnHeroName", "", {0, -34}, 160, 34, Strong(24))->GetComponent<Label>();
-  info->_labelHeroLv = Text(bn, "Label_BnHeroLv", "", {0, -59}, 150, 30, Strong(22, kDeepGold))
-                           ->GetComponent<Label>();
+  info->_labelHeroLv =
+      Text(bn, "Label_BnHeroLv", "", {0, -59}, 150, 30, Fitting(Strong(22, kDeepGold)))
+          ->GetComponent<Label>();
   SceneObject* price =
       Text(bn, "Label_BnHeroBuyCost", "", {22, -59}, 110, 30, Strong(22, kInk, Label::Align::Left));
   Image(price, "Icon_BnHeroBuyGold", "Icon_GoldSmall", {-72, 0});

@@ -49,11 +49,11 @@ SceneObject* BuildEntryTemplate(SceneObject* panel, const LobbyControllers& c) {
         Hidden(Image(slot, "Icon_Reward_" + std::to_string(s), kRewardIcons[s], {}));
   }
   item->_labelReward =
-      Text(entry, "Label_Reward", "", kRewardAt, 150, 34, Strong(26, kDeepGold))
+      Text(entry, "Label_Reward", "", kRewardAt, 150, 34, Fitting(Strong(26, kDeepGold)))
           ->GetComponent<Label>();
   item->_labelItemName =
       Text(entry, "Label_ItemName", "", kNameAt, kTextsWidth, 40,
-           Strong(28, kInk, Label::Align::Left))
+           Fitting(Strong(28, kInk, Label::Align::Left)))
           ->GetComponent<Label>();
   item->_labelItemInfo =
       Text(entry, "Label_ItemInfo", "", kInfoAt, kTextsWidth, 86,
