@@ -11,6 +11,8 @@
 #include "engine/ui/Sprite.h"
 #include "game/core/AdMobManager.h"
 #include "game/core/HeroStateMgr.h"
+#include "game/core/LanguageDataLoad.h"
+#include "game/core/LanguageMgr.h"
 #include "game/core/PreLoading.h"
 #include "game/core/StageNumbering.h"
 #include "game/core/WordDataLoad.h"
@@ -79,6 +81,18 @@ SceneObject* Text(SceneObject* parent, std::string name, std::string text, Vec3 
   return o;
 }
 
+SceneObject* Text(SceneObject* parent, std::string name, const Tr& text, Vec3 pos, float w,
+                  float h, const TextStyle& style) {
+  return Translated(Text(parent, std::move(name), text.english, pos, w, h, style), text.id);
+}
+
+SceneObject* Translated(SceneObject* label, int id) {
+  auto* translated = label->GetComponent<LanguageMgr>();
+  if (!translated) translated = label->AddComponent<LanguageMgr>();
+  translated->_textId = "TRANS_" + std::to_string(id);
+  return label;
+}
+
 SceneObject* ButtonImage(SceneObject* parent, std::string name, std::string sprite, Vec3 pos,
                          Color tint) {
   SceneObject* o = Image(parent, std::move(name), std::move(sprite), pos, tint);
@@ -98,6 +112,14 @@ SceneObject* CaptionButton(SceneObject* parent, std::string name, std::string sp
   SceneObject* button = ButtonImage(parent, name, std::move(sprite), pos, tint);
   Text(button, "Label_" + name, std::move(caption), {}, size.x - kCaptionMargin.x,
        size.y - kCaptionMargin.y, style);
+  return button;
+}
+
+SceneObject* CaptionButton(SceneObject* parent, std::string name, std::string sprite,
+                           const Tr& caption, Vec3 pos, const TextStyle& style, Color tint) {
+  SceneObject* button = CaptionButton(parent, name, std::move(sprite), caption.english, pos, style,
+                                      tint);
+  Translated(button->FindChild("Label_" + name), caption.id);
   return button;
 }
 
@@ -131,6 +153,7 @@ SceneObject* ScreenRoot(SceneTree& tree, std::string name) {
 
 void LongLivedObjects(SceneTree& tree) {
   tree.Create("WordDataLoad")->AddComponent<WordDataLoad>()->_lastTextIdNum = kLastWordId;
+  tree.Create("LanguageDataLoad")->AddComponent<LanguageDataLoad>()->_lastTextIdNum = kLastTextId;
   tree.Create("HeroStateMgr")->AddComponent<HeroStateMgr>();
   tree.Create("SystemStateMgr")->AddComponent<SystemStateMgr>();
   tree.Create("AdMobManager")->AddComponent<AdMobManager>();

@@ -25,6 +25,17 @@ struct TextStyle {
   bool bold = false;
 };
 
+// A fixed text of a scene, in the UI language: its id in the translation table
+// (assets/text/Language.xml, "TRANS_" + id) and the English text it is built with, which is
+// the table's English entry (a content test holds them equal). The label shows the table's
+// text in the UI language from its first frame on and follows every language switch.
+struct Tr {
+  int id;
+  std::string english;
+};
+// The id of the last text of the translation table (`LanguageDataLoad._lastTextIdNum`).
+inline constexpr int kLastTextId = 91;
+
 // An empty object at a local position.
 eng::SceneObject* Node(eng::SceneObject* parent, std::string name, eng::Vec3 pos = {});
 // An object with a rectangle of the given size (layout, hit region, alpha group).
@@ -38,6 +49,10 @@ eng::SceneObject* Image(eng::SceneObject* parent, std::string name, std::string 
 // A text label.
 eng::SceneObject* Text(eng::SceneObject* parent, std::string name, std::string text, eng::Vec3 pos,
                        float w, float h, const TextStyle& style = {});
+eng::SceneObject* Text(eng::SceneObject* parent, std::string name, const Tr& text, eng::Vec3 pos,
+                       float w, float h, const TextStyle& style = {});
+// Makes the label on obj a translated one, text TRANS_<id>; returns obj.
+eng::SceneObject* Translated(eng::SceneObject* label, int id);
 // A pressable image; wire it with Clicks(obj).OnClick(target, &Target::Method).
 eng::SceneObject* ButtonImage(eng::SceneObject* parent, std::string name, std::string sprite,
                               eng::Vec3 pos, eng::Color tint = {});
@@ -47,6 +62,9 @@ eng::Button& Clicks(eng::SceneObject* buttonObject);
 inline constexpr eng::Vec3 kCaptionMargin{20, 10};
 eng::SceneObject* CaptionButton(eng::SceneObject* parent, std::string name, std::string sprite,
                                 std::string caption, eng::Vec3 pos, const TextStyle& style = {},
+                                eng::Color tint = {});
+eng::SceneObject* CaptionButton(eng::SceneObject* parent, std::string name, std::string sprite,
+                                const Tr& caption, eng::Vec3 pos, const TextStyle& style = {},
                                 eng::Color tint = {});
 // Hides obj (it stays findable with FindAny) and returns it.
 eng::SceneObject* Hidden(eng::SceneObject* obj);
@@ -74,7 +92,8 @@ eng::SceneObject* ScreenRoot(eng::SceneTree& tree, std::string name);
 inline constexpr int kLastWordId = 684;
 
 // The objects that live for the whole run, made by whichever scene comes first: the word
-// database (last word id 684), the stat tables, the infinite-dungeon flag and the ad manager.
+// database (last word id 684), the translation table (last text id kLastTextId), the stat
+// tables, the infinite-dungeon flag and the ad manager.
 // The copies a later scene makes remove themselves as they wake. Create them before the
 // scene's controller, which reads them as it wakes.
 void LongLivedObjects(eng::SceneTree& tree);

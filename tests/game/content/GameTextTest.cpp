@@ -110,7 +110,7 @@ TEST_F(ShippedTexts, TranslationHoldsTheLobbyLabels) {
   const std::vector<std::string> labels = {
       "Start",      "Heroes", "Shop",    "Options",  "Mailbox", "Daily goals",  "Calendar",
       "Mini games", "Close",  "Level 1", "Level 2",  "Level 3", "Level 4",      "Infinite dungeon",
-      "Energy",     "Gold",   "Ruby",    "Sound",    "Music",   "Notification", "Romanization",
+      "Energy",     "Gold",   "Ruby",    "Sound",    "Music",   "Daily reminder", "Romanization",
       "Language",   "Backup", "Get",     "Complete", "Buy",     "Level up",     "Select"};
   for (const auto& label : labels) {
     const bool found =
