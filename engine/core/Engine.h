@@ -75,6 +75,7 @@ class Engine {
   RandomStream& GetRandom() { return _random; }
   WallClock& GetClock() { return _clock; }
   const ConfigValues& GetConfig() const { return _config; }
+  ConfigValues& GetConfig() { return _config; }  // tests set values of their own
   ResourceFolders& GetResources() { return _resources; }
   PrefStore& GetStore() { return *_store; }
   AudioBackend& GetAudio() { return *_audio; }

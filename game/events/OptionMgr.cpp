@@ -48,18 +48,25 @@ void OptionMgr::NotificationChange() {
 }
 
 void OptionMgr::CreditsMailto() {
+  if (_supportMail.empty()) {
+    Log::Warn("Support mail: no support address is configured");
+    return;
+  }
   Application::OpenURL("mailto:" + _supportMail + "?subject=" + MyEscapeURL(kMailSubject) +
                        "&body=" + MyEscapeURL(""));
 }
 
 void OptionMgr::GoMoreGame() {
   const std::string& platform = Application::Platform();
-  if (platform == "Android") {
-    Application::OpenURL(_publisherUrlAndroid);
-  } else if (platform == "IPhonePlayer") {
-    Application::OpenURL(_publisherUrlIos);
-  } else {
+  const std::string* page = platform == "Android"        ? &_publisherUrlAndroid
+                            : platform == "IPhonePlayer" ? &_publisherUrlIos
+                                                         : nullptr;
+  if (!page) {
     Log::Info("More games: there is a page for Android and iOS only, not for {}", platform);
+  } else if (page->empty()) {
+    Log::Warn("More games: no publisher page is configured for {}", platform);
+  } else {
+    Application::OpenURL(*page);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "game/events/RatePopupMgr.h"
 #include "game/scenes/SceneKit.h"
 #include "game/util/BN_SpringPosition.h"
+#include "game/util/SoundDataAssetLink.h"
 
 namespace qm::mainscene {
 using namespace eng;
@@ -30,6 +31,8 @@ constexpr Color kDim{0, 0, 0, 0.6f};  // above half: it keeps touches off the ba
 constexpr Vec3 kParkedBelow{0, -1500}, kParkedRight{1500, 0};
 // The result's departures, in one row along its bottom: retry, lobby, next.
 constexpr float kDepartureY = -410, kDepartureStep = 215;
+// The new best score's fanfare starts this long after the marker shows.
+constexpr float kNewRecordSoundDelay = 0.4f;
 // The game-over panel's and the rating prompt's choices, one above the other.
 constexpr float kChoiceStep = 120;
 
@@ -98,7 +101,10 @@ std::vector<ObjRef> BuildWinPart(SceneObject* plate, SystemMgr* battle) {
   SceneObject* infinite = Node(win, "BnGroup_Infinity");
   Text(infinite, "Label_InfinityTitle", "Correct answers", {0, 380}, 500, 44, kBody);
   Text(infinite, "Label_QuestionResultInfinity", "", {0, 310}, 400, 90, Outlined(72, kGold));
-  Text(infinite, "Label_FxNewRecord", "NEW RECORD!", {0, 245}, 400, 50, Outlined(34, kRed));
+  // Shown once a battle at most, with a fanfare over the result's sound.
+  SceneObject* record =
+      Hidden(Text(infinite, "Label_FxNewRecord", "NEW RECORD!", {0, 245}, 400, 50, Outlined(34, kRed)));
+  OneShotSound(record, "Sound_NewRecord", Sfx::Unlock, kNewRecordSoundDelay);
   return stars;
 }
 

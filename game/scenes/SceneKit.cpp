@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "engine/ui/Camera.h"
@@ -18,6 +19,7 @@
 #include "game/core/WordDataLoad.h"
 #include "game/core/WordStats.h"
 #include "game/util/Camera_Resolution.h"
+#include "game/util/SoundCall.h"
 #include "game/util/SoundDataAssetLink.h"
 #include "game/util/SystemStateMgr.h"
 
@@ -165,6 +167,17 @@ SceneObject* SoundTable(SceneTree& tree) {
   for (int n = 1; n <= Sfx::kLast; ++n) paths.push_back("Sound/Sound_" + std::to_string(n));
   table->AddComponent<SoundDataAssetLink>()->LoadClips(paths);
   return table;
+}
+
+SceneObject* OneShotSound(SceneObject* parent, std::string name, int soundNum, float delay,
+                          float destroyDelay) {
+  SceneObject* o = Node(parent, std::move(name));
+  o->AddComponent<AudioSource>()->_playOnAwake = false;
+  auto* call = o->AddComponent<SoundCall>();
+  call->_soundNum = soundNum;
+  call->_deleay = delay;
+  call->_destroyDelay = destroyDelay;
+  return o;
 }
 
 SceneObject* SceneLoader(SceneTree& tree, std::string name, std::string scene, float delay) {

@@ -99,6 +99,11 @@ inline constexpr int kLastWordId = 684;
 void LongLivedObjects(eng::SceneTree& tree);
 // The scene's sound clip table "SoundDataAssetLink": clip n at "Sound/Sound_" + n, 1 to 10.
 eng::SceneObject* SoundTable(eng::SceneTree& tree);
+// A one-shot sound object under parent: each time it becomes active (with its parent) it plays
+// clip soundNum of the scene's table after delay seconds, and destroyDelay seconds later it is
+// gone. Put it under an object that shows once in the scene's life.
+eng::SceneObject* OneShotSound(eng::SceneObject* parent, std::string name, int soundNum,
+                               float delay, float destroyDelay = 2);
 // A scene loader: enabling its (disabled) PreLoading loads `scene` after `delay` seconds.
 eng::SceneObject* SceneLoader(eng::SceneTree& tree, std::string name, std::string scene,
                               float delay);
