@@ -136,9 +136,9 @@ PreLessonPanel BuildPreLessonPanel(SceneObject* screen, const LobbyControllers& 
   scroll->_step = 420;
   scroll->_lowestShown = -570;
   SceneObject* heading = Image(chart, "Box_VowelTitle", "Lobby_SectionTitle", {});
-  Text(heading, "Label_VowelTitle", "Vowels", {}, 560, 60, Title(36));
+  Text(heading, "Label_VowelTitle", Tr{115, "Vowels"}, {}, 560, 60, Title(36));
   SceneObject* cell = BuildLetterCell(panel);
-  SceneObject* header = PageHeader(panel, "PreLesson", "Consonants and vowels");
+  SceneObject* header = PageHeader(panel, "PreLesson", Tr{114, "Consonants and vowels"});
   CloseButton(header, "Bn_Close_PreLesson", {300, 0}, panel, kParkedRight, *c.backKey,
               LobbyState::PreLesson);
   ScrollArrows(PageFooter(panel, "PreLesson"), "PreLesson", scroll);
@@ -152,14 +152,14 @@ PreLessonPanel BuildPreLessonPanel(SceneObject* screen, const LobbyControllers& 
 void BuildPausePanel(SceneObject* screen, const LobbyControllers& c) {
   SceneObject* panel = PanelRoot(screen, "Panel_Pause", "Lobby_Dim", kDim, kParkedRight);
   SceneObject* plate = Image(panel, "Plate_Pause", "Lobby_PausePlate", {0, 0});
-  Text(plate, "Label_PauseTitle", "Quit the game?", {0, 140}, 500, 70, Strong(46));
-  SceneObject* stay = CaptionButton(plate, "Bn_Close_Pause", "Bn_Wide", "Keep playing", {0, 10},
-                                    Strong(34), kGreen);
+  Text(plate, "Label_PauseTitle", Tr{86, "Quit the game?"}, {0, 140}, 500, 70, Strong(46));
+  SceneObject* stay = CaptionButton(plate, "Bn_Close_Pause", "Bn_Wide", Tr{120, "Keep playing"},
+                                    {0, 10}, Strong(34), kGreen);
   Slides(stay, panel, kParkedRight);
   Clicks(stay).OnClick(c.backKey, &BackKeyMgr::GameStateChangeMain);
   c.backKey->DeclarePanel(LobbyState::Quit, "Bn_Close_Pause");
   SceneObject* quit =
-      CaptionButton(plate, "Bn_Quit", "Bn_Wide", "Quit", {0, -120}, Strong(34), kRuby);
+      CaptionButton(plate, "Bn_Quit", "Bn_Wide", Tr{36, "Quit"}, {0, -120}, Strong(34), kRuby);
   Clicks(quit).OnClick(c.intro, &IntroMgr::GameQuit);
 }
 

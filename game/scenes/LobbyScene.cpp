@@ -81,7 +81,7 @@ SceneObject* BuildTopBar(SceneObject* screen) {
 
 // --- the selected hero ---
 
-void Gauge(SceneObject* plate, const char* caption, const char* name, float y, Color fill) {
+void Gauge(SceneObject* plate, const Tr& caption, const char* name, float y, Color fill) {
   Text(plate, std::string("Label_") + name + "_Title", caption, {10, y}, 80, 30,
        Strong(22, kMutedInk, Label::Align::Left));
   Image(plate, std::string("Frame_") + name, "Lobby_GaugeFrame", {146, y});
@@ -112,17 +112,17 @@ HeroDisplay BuildHeroDisplay(SceneObject* screen) {
                           kRosterOpenerSize.y);
   open->AddComponent<Button>();
   SceneObject* tag = Image(open, "Tag_HeroList", "Lobby_HeroTag", {0, -158});
-  Text(tag, "Label_HeroList", "Heroes", {}, 180, 40, Title(26));
+  Text(tag, "Label_HeroList", Tr{1, "Heroes"}, {}, 180, 40, Title(26));
   Text(plate, "Label_HeroName", "", {130, 165}, 360, 50, Title(38));
   Text(plate, "Label_HeroLv", "", {130, 118}, 360, 40, Strong(30, kDeepGold));
-  Gauge(plate, "HP", "Gauge_Hp", 60, kGreen);
-  Gauge(plate, "ATK", "Gauge_ATK", 15, kRuby);
-  Gauge(plate, "DEF", "Gauge_DEF", -30, kBlue);
+  Gauge(plate, Tr{117, "HP"}, "Gauge_Hp", 60, kGreen);
+  Gauge(plate, Tr{118, "ATK"}, "Gauge_ATK", 15, kRuby);
+  Gauge(plate, Tr{119, "DEF"}, "Gauge_DEF", -30, kBlue);
   Text(plate, "Label_HeroSkill", "", {130, -88}, 360, 60, Body(24));
   // The next level's price, on the control that pays it; shown in full however high it is.
   SceneObject* levelUp =
       ButtonImage(plate, "Bn_HeroLevelUp", "Lobby_LevelUpButton", {145, -152}, kGreen);
-  Text(levelUp, "Label_HeroBuyCostTitle", "Level up", {-120, 0}, 104, 40, Title(22));
+  Text(levelUp, "Label_HeroBuyCostTitle", Tr{26, "Level up"}, {-120, 0}, 104, 40, Title(22));
   Image(levelUp, "Icon_LevelUpGold", "Icon_GoldSmall", {-50, 0});
   TextStyle price = Title(22);
   price.align = Label::Align::Left;
@@ -138,7 +138,7 @@ void BuildGroupOpener(SceneObject* menu, int g, SceneObject* page, BackKeyMgr& k
   const Vec3 at{kGroupOpenerColumnX[g % 2], kGroupOpenerRowY[g / 2]};
   SceneObject* bn =
       ButtonImage(menu, "Bn_Open_Dungeon" + letter, "Lobby_DungeonButton", at, kGroupTint[g]);
-  Text(bn, "Label_Open_Dungeon" + letter, "Level " + std::to_string(g + 1), {0, 20}, 280, 52,
+  Text(bn, "Label_Open_Dungeon" + letter, LevelName(g), {0, 20}, 280, 52,
        Title(40));
   Text(bn, "LabelStageClearRate" + letter, "0%", {0, -30}, 200, 40, Title(30, kGold));
   if (g > 0) Image(bn, "Icon_LockStage" + letter, "Icon_Lock", {118, 30});
@@ -149,7 +149,7 @@ void BuildInfiniteOpener(SceneObject* menu, SceneObject* page, BackKeyMgr& keys)
   SceneObject* bn =
       ButtonImage(menu, "Bn_Open_DungeonE", "Lobby_WideButton", kInfiniteOpenerAt, kGroupTint[4]);
   Image(bn, "Icon_Open_DungeonE", "Icon_InfiniteDungeonSmall", {-260, 0});
-  Text(bn, "Label_Open_DungeonE", "Infinite dungeon", {0, 0}, 420, 60, Title(40));
+  Text(bn, "Label_Open_DungeonE", Tr{13, "Infinite dungeon"}, {0, 0}, 420, 60, Title(40));
   Image(bn, "Icon_LockStageE", "Icon_Lock", {268, 0});
   Opens(bn, page, keys, PageState(stages::kGroupCount));
 }
@@ -162,7 +162,8 @@ struct PreLessonOpener {
 
 PreLessonOpener BuildPreLessonOpener(SceneObject* menu) {
   SceneObject* button =
-      FeatureButton(menu, "Bn_Open_PreLesson", "Bn_PreLesson", "Alphabet", FeatureSlot::PreLesson);
+      FeatureButton(menu, "Bn_Open_PreLesson", "Bn_PreLesson", Tr{49, "Alphabet"},
+                    FeatureSlot::PreLesson);
   // It rests in the free slot right of the button and nudges toward it.
   const Vec3 at = FeatureSlotAt(FeatureSlot::PreLesson) + Vec3{kArrowGap, 0};
   SceneObject* arrow = Image(menu, "Arrow_PreLesson", "Icon_ArrowLeft", at);

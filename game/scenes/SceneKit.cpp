@@ -155,10 +155,14 @@ SceneObject* ScreenRoot(SceneTree& tree, std::string name) {
 
 void LongLivedObjects(SceneTree& tree) {
   tree.Create("WordDataLoad")->AddComponent<WordDataLoad>()->_lastTextIdNum = kLastWordId;
-  tree.Create("LanguageDataLoad")->AddComponent<LanguageDataLoad>()->_lastTextIdNum = kLastTextId;
+  TranslationTable(tree);
   tree.Create("HeroStateMgr")->AddComponent<HeroStateMgr>();
   tree.Create("SystemStateMgr")->AddComponent<SystemStateMgr>();
   tree.Create("AdMobManager")->AddComponent<AdMobManager>();
+}
+
+void TranslationTable(SceneTree& tree) {
+  tree.Create("LanguageDataLoad")->AddComponent<LanguageDataLoad>()->_lastTextIdNum = kLastTextId;
 }
 
 SceneObject* SoundTable(SceneTree& tree) {

@@ -34,7 +34,7 @@ struct Tr {
   std::string english;
 };
 // The id of the last text of the translation table (`LanguageDataLoad._lastTextIdNum`).
-inline constexpr int kLastTextId = 91;
+inline constexpr int kLastTextId = 144;
 
 // An empty object at a local position.
 eng::SceneObject* Node(eng::SceneObject* parent, std::string name, eng::Vec3 pos = {});
@@ -97,6 +97,9 @@ inline constexpr int kLastWordId = 684;
 // The copies a later scene makes remove themselves as they wake. Create them before the
 // scene's controller, which reads them as it wakes.
 void LongLivedObjects(eng::SceneTree& tree);
+// The translation table "LanguageDataLoad" alone, for the scenes before the lobby (boot and
+// story), whose labels are translated too; a copy removes itself as it wakes.
+void TranslationTable(eng::SceneTree& tree);
 // The scene's sound clip table "SoundDataAssetLink": clip n at "Sound/Sound_" + n, 1 to 10.
 eng::SceneObject* SoundTable(eng::SceneTree& tree);
 // A one-shot sound object under parent: each time it becomes active (with its parent) it plays
