@@ -80,9 +80,8 @@ std::optional<std::string> ReadLocale(const std::string& value, LaunchOptions& o
                        std::all_of(language.begin(), language.end(), [](char c) {
                          return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
                        });
-  const bool printable = std::all_of(value.begin(), value.end(), [](char c) {
-    return c > ' ' && c < 0x7f;
-  });
+  const bool printable =
+      std::all_of(value.begin(), value.end(), [](char c) { return c > ' ' && c < 0x7f; });
   if (!letters || !printable) {
     return "--locale needs a language code such as ko, en or fr_FR, not '" + value + "'";
   }

@@ -21,10 +21,9 @@ Engine::Engine(EngineSetup setup)
       _store(setup.store ? std::move(setup.store) : PrefStore::InMemory()),
       _audio(setup.audio ? std::move(setup.audio) : MakeNullAudio()),
       _renderer(setup.renderer ? std::move(setup.renderer) : std::make_unique<NullRenderer>()),
-      _notifications(setup.notifications
-                         ? std::move(setup.notifications)
-                         : std::make_unique<RecordedNotifications>(std::filesystem::path(),
-                                                                   _clock.NowEpoch())),
+      _notifications(setup.notifications ? std::move(setup.notifications)
+                                         : std::make_unique<RecordedNotifications>(
+                                               std::filesystem::path(), _clock.NowEpoch())),
       _urls(std::move(setup.urls)),
       _previous(g_current) {
   g_current = this;

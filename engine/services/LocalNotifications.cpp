@@ -23,7 +23,9 @@ bool ParseNumber(const char* text, double& out) {
   return !s.empty() && ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
-std::string ColorText(const Color& c) { return fmt::format("{} {} {} {}", c.r, c.g, c.b, c.a); }
+std::string ColorText(const Color& c) {
+  return fmt::format("{} {} {} {}", c.r, c.g, c.b, c.a);
+}
 
 bool ParseColor(const char* text, Color& out) {
   std::istringstream in(text);
@@ -38,9 +40,8 @@ bool ParseColor(const char* text, Color& out) {
 }
 
 void SortByDue(std::vector<ScheduledNotification>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-    return a.dueEpoch < b.dueEpoch;
-  });
+  std::stable_sort(list.begin(), list.end(),
+                   [](const auto& a, const auto& b) { return a.dueEpoch < b.dueEpoch; });
 }
 
 }  // namespace
@@ -202,13 +203,19 @@ void RecordedNotifications::Save() {
   }
   std::error_code ec;
   std::filesystem::rename(temp, _record, ec);
-  if (ec) Log::Warn("Notifications: the record {} cannot be replaced: {}", _record.string(), ec.message());
+  if (ec)
+    Log::Warn("Notifications: the record {} cannot be replaced: {}", _record.string(),
+              ec.message());
 }
 
 // --- facade ---
 
-int Notifications::FreshId() { return Engine::Current().GetNotifications().FreshId(); }
-void Notifications::CancelAll() { Engine::Current().GetNotifications().CancelAll(); }
+int Notifications::FreshId() {
+  return Engine::Current().GetNotifications().FreshId();
+}
+void Notifications::CancelAll() {
+  Engine::Current().GetNotifications().CancelAll();
+}
 void Notifications::Schedule(int id, double delaySeconds, NotificationContent content) {
   Engine::Current().GetNotifications().Schedule(id, Clock::NowEpoch(), delaySeconds,
                                                 std::move(content));

@@ -117,8 +117,8 @@ void LanguageDataLoad::ChangeLanguage(std::string code) {
   // label, so the table stays as it is.
   const std::string language = keys::kCurrentLanguage.Get();
   if (!Supported(language)) {
-    Log::Warn("Translation table: switch '{}' with the stored language '{}': nothing changes",
-              code, language);
+    Log::Warn("Translation table: switch '{}' with the stored language '{}': nothing changes", code,
+              language);
     return;
   }
   _languageDb.clear();

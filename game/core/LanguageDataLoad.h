@@ -46,7 +46,7 @@ class LanguageDataLoad : public eng::Behaviour {
   // Set in the scene to the last text id; from creation on, the number of ids read
   // (TRANS_0 .. TRANS_<_lastTextIdNum - 1>).
   int _lastTextIdNum = 0;
-  std::string _currentLanguage;  // the language chosen at start
+  std::string _currentLanguage;                    // the language chosen at start
   std::map<std::string, std::string> _languageDb;  // "TRANS_<id>" -> text in the UI language
   std::vector<std::string> _languageKind{"English", "Korean"};
 

@@ -19,8 +19,8 @@ class OptionMgr : public eng::Behaviour {
 
   std::string _publisherUrlAndroid;  // the more-games pages (configuration)
   std::string _publisherUrlIos;
-  std::string _supportMail;          // the support address (configuration)
-  eng::ObjRef _checkMarkNoti;        // "CheckMarkNoti"
+  std::string _supportMail;    // the support address (configuration)
+  eng::ObjRef _checkMarkNoti;  // "CheckMarkNoti"
   bool noti = false;
 
   void Awake() override;

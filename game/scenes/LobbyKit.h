@@ -32,7 +32,9 @@ struct LobbyControllers {
 using LobbyState = BackKeyMgr::GameState;
 
 // The name of stage group g (0 to 3), "Level 1" to "Level 4": texts 9 to 12.
-inline kit::Tr LevelName(int group) { return {9 + group, "Level " + std::to_string(group + 1)}; }
+inline kit::Tr LevelName(int group) {
+  return {9 + group, "Level " + std::to_string(group + 1)};
+}
 
 // A full-screen panel parked at `parked` with a disabled spring mover; `sprite` and `tint`
 // draw its backdrop.

@@ -211,8 +211,7 @@ SceneObject* BuildTappingGame(SceneObject* menu, const LobbyControllers& c) {
   Clicks(start).OnClick(game, &MiniGame::GameStart);
   game->_bnStart = start;
   Text(panel, "Label_Hint_MiniGame0", Tr{99, "Face each monster before it reaches your back"},
-       {0, -250},
-       640, 40, Title(26));
+       {0, -250}, 640, 40, Title(26));
 
   SceneObject* reward =
       Hidden(Text(panel, "Reward_MiniGame0", "", kRewardAt, 300, 80, Title(60, kGold)));
@@ -334,8 +333,8 @@ void BuildMiniGames(SceneObject* screen, SceneObject* menu, const LobbyControlle
   SceneObject* root = BuildMenu(screen, mgr, c);
   mgr->minigame0 = BuildTappingGame(root, c);
   mgr->minigame1 = BuildCardGame(root, c);
-  SceneObject* open =
-      FeatureButton(menu, "Bn_Open_MiniGame", "Bn_MiniGame", Tr{95, "Games"}, FeatureSlot::MiniGame);
+  SceneObject* open = FeatureButton(menu, "Bn_Open_MiniGame", "Bn_MiniGame", Tr{95, "Games"},
+                                    FeatureSlot::MiniGame);
   open->SetAsFirstSibling();  // under the pre-lesson's arrow, which points past it
   Clicks(open).OnClick(mgr, &MiniGameMgr::ShowMiniGameUi);
   Clicks(open).OnClick(c.backKey, &BackKeyMgr::GameStateChangeMiniGame);

@@ -44,15 +44,16 @@ SceneObject* SwitchRow(SceneObject* plate, const std::string& name, const Tr& ca
                        const std::string& markName, T* target, void (T::*flip)()) {
   const float y = kSwitchTopY - kSwitchSpacing * static_cast<float>(row);
   SceneObject* rowButton = ButtonImage(plate, name, "Lobby_SwitchRow", {0, y});
-  Text(rowButton, "Label_" + name, caption, {-60, 0}, 340, 60, Strong(36, kInk, Label::Align::Left));
+  Text(rowButton, "Label_" + name, caption, {-60, 0}, 340, 60,
+       Strong(36, kInk, Label::Align::Left));
   SceneObject* box = Image(rowButton, "Box_" + markName, "Lobby_CheckBox", {190, 0});
   SceneObject* mark = Image(box, markName, "Icon_CheckMark", {}, kGreen);
   Clicks(rowButton).OnClick(target, flip);
   return mark;
 }
 
-SceneObject* OptionButton(SceneObject* plate, const std::string& name, const Tr& caption,
-                          Vec3 at, Color tint) {
+SceneObject* OptionButton(SceneObject* plate, const std::string& name, const Tr& caption, Vec3 at,
+                          Color tint) {
   return CaptionButton(plate, name, "Lobby_OptionButton", caption, at, Strong(28), tint);
 }
 
@@ -66,9 +67,9 @@ void LanguageButtons(SceneObject* plate) {
     float x;
   } languages[] = {{"en", "English", -kPairX}, {"kr", "한국어", kPairX}};
   for (const auto& language : languages) {
-    SceneObject* bn = CaptionButton(plate, std::string("Bn_Lang_") + language.code,
-                                    "Lobby_OptionButton", language.name,
-                                    {language.x, kLanguageRowY}, Strong(28), kWhite);
+    SceneObject* bn =
+        CaptionButton(plate, std::string("Bn_Lang_") + language.code, "Lobby_OptionButton",
+                      language.name, {language.x, kLanguageRowY}, Strong(28), kWhite);
     bn->AddComponent<BN_ChangeLanguage>()->_code = language.code;
   }
 }

@@ -138,8 +138,7 @@ void BuildGroupOpener(SceneObject* menu, int g, SceneObject* page, BackKeyMgr& k
   const Vec3 at{kGroupOpenerColumnX[g % 2], kGroupOpenerRowY[g / 2]};
   SceneObject* bn =
       ButtonImage(menu, "Bn_Open_Dungeon" + letter, "Lobby_DungeonButton", at, kGroupTint[g]);
-  Text(bn, "Label_Open_Dungeon" + letter, LevelName(g), {0, 20}, 280, 52,
-       Title(40));
+  Text(bn, "Label_Open_Dungeon" + letter, LevelName(g), {0, 20}, 280, 52, Title(40));
   Text(bn, "LabelStageClearRate" + letter, "0%", {0, -30}, 200, 40, Title(30, kGold));
   if (g > 0) Image(bn, "Icon_LockStage" + letter, "Icon_Lock", {118, 30});
   Opens(bn, page, keys, PageState(g));
@@ -161,9 +160,8 @@ struct PreLessonOpener {
 };
 
 PreLessonOpener BuildPreLessonOpener(SceneObject* menu) {
-  SceneObject* button =
-      FeatureButton(menu, "Bn_Open_PreLesson", "Bn_PreLesson", Tr{49, "Alphabet"},
-                    FeatureSlot::PreLesson);
+  SceneObject* button = FeatureButton(menu, "Bn_Open_PreLesson", "Bn_PreLesson", Tr{49, "Alphabet"},
+                                      FeatureSlot::PreLesson);
   // It rests in the free slot right of the button and nudges toward it.
   const Vec3 at = FeatureSlotAt(FeatureSlot::PreLesson) + Vec3{kArrowGap, 0};
   SceneObject* arrow = Image(menu, "Arrow_PreLesson", "Icon_ArrowLeft", at);

@@ -67,7 +67,8 @@ void BuildLockCover(SceneObject* page, int group, SceneObject* stageMap) {
   Image(cover, "Icon_CoverLock" + letter, "Icon_LockBig", {0, 190});
   // Groups B, C and D: texts 105 to 107.
   Text(cover, "Label_CoverLock" + letter,
-       Tr{104 + group, "Level " + std::to_string(group + 1) + " is locked.\nOpen it with 30 rubies."},
+       Tr{104 + group,
+          "Level " + std::to_string(group + 1) + " is locked.\nOpen it with 30 rubies."},
        {0, 40}, 600, 120, Title(36));
   // The caption leaves room for the ruby drawn over it.
   SceneObject* buy = CaptionButton(cover, "Bn_UnLockStage" + letter, "Bn_Wide",
@@ -173,8 +174,8 @@ SceneObject* BuildStagePopup(SceneObject* screen, const LobbyControllers& c) {
                    .words = Strong(34, kInk, Label::Align::Left),
                    .meanings = Body(34, kMutedInk, Label::Align::Left)});
   BuildInfiniteRules(plate);
-  SceneObject* start =
-      CaptionButton(plate, "Bn_StartStage", "Bn_Wide", Tr{0, "Start"}, {0, -340}, Strong(40), kGreen);
+  SceneObject* start = CaptionButton(plate, "Bn_StartStage", "Bn_Wide", Tr{0, "Start"}, {0, -340},
+                                     Strong(40), kGreen);
   Clicks(start).OnClick(c.intro, &IntroMgr::GoNextScene);
   Image(plate, "Icon_StartStageEnergy", "Icon_Energy", {-30, -425});
   Text(plate, "Label_StartStageCost", "-1", {30, -425}, 80, 40, Strong(28, kMutedInk));

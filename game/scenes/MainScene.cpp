@@ -177,16 +177,18 @@ void BuildEffects(SceneObject* screen) {
       FxNumber(fx, "Fx_DamageCountL", kHeroX, 56, kRed),
       FxNumber(fx, "Fx_DamageCountR", kMonsterX, 56, kWhite),
       SelfHiding(FxBanner(fx, "Fx_Clear", "Fx_ClearBanner", Tr{125, "STAGE CLEAR!"}, kGold), 2.0f),
-      SelfHiding(FxBanner(fx, "Fx_GameOver", "Fx_GameOverBanner", Tr{126, "GAME OVER"}, kRed), 2.0f),
-      SelfHiding(
-          FxBadge(fx, "Fx_Critical", "Fx_CriticalBurst", {kMonsterX, 470}, Tr{122, "CRITICAL!"}, kGold),
-          0.8f),
+      SelfHiding(FxBanner(fx, "Fx_GameOver", "Fx_GameOverBanner", Tr{126, "GAME OVER"}, kRed),
+                 2.0f),
+      SelfHiding(FxBadge(fx, "Fx_Critical", "Fx_CriticalBurst", {kMonsterX, 470},
+                         Tr{122, "CRITICAL!"}, kGold),
+                 0.8f),
       FxNumber(fx, "Fx_CriDamageCountR", kMonsterX, 72, kGold),
+      SelfHiding(FxBadge(fx, "Fx_DamageCountShield", "Fx_Shield", {kHeroX, kFighterY},
+                         Tr{123, "Blocked"}, kWhite),
+                 0.8f),
       SelfHiding(
-          FxBadge(fx, "Fx_DamageCountShield", "Fx_Shield", {kHeroX, kFighterY}, Tr{123, "Blocked"}, kWhite),
-          0.8f),
-      SelfHiding(FxBadge(fx, "Fx_Rebirth", "Fx_Rebirth", {kHeroX, kFighterY}, Tr{124, "REBIRTH!"}, kGreen),
-                 1.2f),
+          FxBadge(fx, "Fx_Rebirth", "Fx_Rebirth", {kHeroX, kFighterY}, Tr{124, "REBIRTH!"}, kGreen),
+          1.2f),
   };
 }
 

@@ -88,23 +88,22 @@ std::vector<ObjRef> BuildWinPart(SceneObject* plate, SystemMgr* battle) {
                            {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
   Image(ruby, "Icon_RubyReward", "Icon_RubyLarge", {-170, 0});
   SceneObject* video =
-      ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold", Tr{132, "Watch a video: double gold"}, {0, 40},
-                   battle, &SystemMgr::CallSeeAdsAndDoubleGold);
+      ActionButton(win, "Bn_SeeAdsGoldDouble", "Bn_AdGold", Tr{132, "Watch a video: double gold"},
+                   {0, 40}, battle, &SystemMgr::CallSeeAdsAndDoubleGold);
   // The play sign sits at the button's left end: keep the caption clear of it.
   video->FindChild("Label_Bn_SeeAdsGoldDouble")->SetLocalPosition({28, 0});
 
   SceneObject* ordinary = Node(win, "BnGroup_Win");
   std::vector<ObjRef> stars = BuildStars(ordinary);
-  ActionButton(ordinary, "Bn_GoNext", "Bn_Result", Tr{34, "Next"}, {kDepartureStep, kDepartureY}, battle,
-               &SystemMgr::GoNextScene);
+  ActionButton(ordinary, "Bn_GoNext", "Bn_Result", Tr{34, "Next"}, {kDepartureStep, kDepartureY},
+               battle, &SystemMgr::GoNextScene);
 
   SceneObject* infinite = Node(win, "BnGroup_Infinity");
   Text(infinite, "Label_InfinityTitle", Tr{130, "Correct answers"}, {0, 380}, 500, 44, kBody);
   Text(infinite, "Label_QuestionResultInfinity", "", {0, 310}, 400, 90, Outlined(72, kGold));
   // Shown once a battle at most, with a fanfare over the result's sound.
-  SceneObject* record =
-      Hidden(Text(infinite, "Label_FxNewRecord", Tr{131, "NEW RECORD!"}, {0, 245}, 400, 50,
-                  Outlined(34, kRed)));
+  SceneObject* record = Hidden(Text(infinite, "Label_FxNewRecord", Tr{131, "NEW RECORD!"}, {0, 245},
+                                    400, 50, Outlined(34, kRed)));
   OneShotSound(record, "Sound_NewRecord", Sfx::Unlock, kNewRecordSoundDelay);
   return stars;
 }
@@ -132,8 +131,8 @@ std::vector<ObjRef> BuildResultPanel(SceneObject* screen, SystemMgr* battle) {
   BuildLosePart(plate);
   BuildResultSummary(plate);
   // Retry and lobby stand outside the groups: every kind of result offers them.
-  ActionButton(plate, "Bn_Retry", "Bn_Result", Tr{35, "Retry"}, {-kDepartureStep, kDepartureY}, battle,
-               &SystemMgr::GoRetryScene);
+  ActionButton(plate, "Bn_Retry", "Bn_Result", Tr{35, "Retry"}, {-kDepartureStep, kDepartureY},
+               battle, &SystemMgr::GoRetryScene);
   ActionButton(plate, "Bn_GoLobby", "Bn_Result", Tr{37, "Lobby"}, {0, kDepartureY}, battle,
                &SystemMgr::GoIntroScene);
   return stars;
@@ -149,12 +148,12 @@ void BuildGameOverPanel(SceneObject* screen, SystemMgr* battle) {
   Image(plate, "Icon_RubyCount", "Icon_RubyLarge", {-50, 140});
   Text(plate, "Label_RubyCount", "0", {60, 140}, 160, 56,
        {.size = 40, .color = kInk, .align = Label::Align::Left, .bold = true});
-  ActionButton(plate, "Bn_SpendRubyRebirth", "Bn_Choice", Tr{136, "Come back for 1 ruby"}, {0, 20}, battle,
-               &SystemMgr::SpendRubyAndRebirth);
-  ActionButton(plate, "Bn_SeeAdsRebirth", "Bn_Choice", Tr{137, "Come back free"}, {0, 20 - kChoiceStep},
-               battle, &SystemMgr::CallSeeAdsAndRebirth);
-  ActionButton(plate, "Bn_GiveUp", "Bn_Choice", Tr{138, "Give up"}, {0, 20 - 2 * kChoiceStep}, battle,
-               &SystemMgr::GiveUpGame);
+  ActionButton(plate, "Bn_SpendRubyRebirth", "Bn_Choice", Tr{136, "Come back for 1 ruby"}, {0, 20},
+               battle, &SystemMgr::SpendRubyAndRebirth);
+  ActionButton(plate, "Bn_SeeAdsRebirth", "Bn_Choice", Tr{137, "Come back free"},
+               {0, 20 - kChoiceStep}, battle, &SystemMgr::CallSeeAdsAndRebirth);
+  ActionButton(plate, "Bn_GiveUp", "Bn_Choice", Tr{138, "Give up"}, {0, 20 - 2 * kChoiceStep},
+               battle, &SystemMgr::GiveUpGame);
 }
 
 void BuildNextStagePanel(SceneObject* screen, SystemMgr* battle) {
@@ -177,8 +176,8 @@ SceneObject* BuildPausePanel(SceneObject* screen, SystemMgr* battle) {
   // Kept below the banner that the pause shows at the top of the screen.
   SceneObject* plate = Image(panel, "Plate_Pause", "Panel_Pause", {0, -160});
   Text(plate, "Label_PauseTitle", Tr{139, "Paused"}, {0, 180}, 500, 70, Outlined(52, kWhite));
-  SceneObject* resume = ActionButton(plate, "Bn_PanelPause_Close", "Bn_Choice", Tr{43, "Resume"}, {0, 40},
-                                     battle, &SystemMgr::GameReGo);
+  SceneObject* resume = ActionButton(plate, "Bn_PanelPause_Close", "Bn_Choice", Tr{43, "Resume"},
+                                     {0, 40}, battle, &SystemMgr::GameReGo);
   AlsoSlides(resume, panel, kParkedRight);
   ActionButton(plate, "Bn_Quit", "Bn_Choice", Tr{140, "Quit the game"}, {0, -100}, battle,
                &SystemMgr::GameQuit);
@@ -198,8 +197,8 @@ void BuildRatePrompt(SceneTree& tree, SceneObject* screen, SystemMgr* battle) {
        kBody);
   ActionButton(plate, "Bn_RateNow", "Bn_Choice", Tr{143, "Rate now"}, {0, -30}, prompt,
                &RatePopupMgr::OpenRatingPage);
-  ActionButton(plate, "Bn_NoThanks", "Bn_Choice", Tr{83, "No, thanks"}, {0, -30 - kChoiceStep}, prompt,
-               &RatePopupMgr::NoThanks);
+  ActionButton(plate, "Bn_NoThanks", "Bn_Choice", Tr{83, "No, thanks"}, {0, -30 - kChoiceStep},
+               prompt, &RatePopupMgr::NoThanks);
 }
 
 void BuildWarningBox(SceneObject* screen) {

@@ -83,8 +83,8 @@ SceneObject* Text(SceneObject* parent, std::string name, std::string text, Vec3 
   return o;
 }
 
-SceneObject* Text(SceneObject* parent, std::string name, const Tr& text, Vec3 pos, float w,
-                  float h, const TextStyle& style) {
+SceneObject* Text(SceneObject* parent, std::string name, const Tr& text, Vec3 pos, float w, float h,
+                  const TextStyle& style) {
   return Translated(Text(parent, std::move(name), text.english, pos, w, h, style), text.id);
 }
 
@@ -119,8 +119,8 @@ SceneObject* CaptionButton(SceneObject* parent, std::string name, std::string sp
 
 SceneObject* CaptionButton(SceneObject* parent, std::string name, std::string sprite,
                            const Tr& caption, Vec3 pos, const TextStyle& style, Color tint) {
-  SceneObject* button = CaptionButton(parent, name, std::move(sprite), caption.english, pos, style,
-                                      tint);
+  SceneObject* button =
+      CaptionButton(parent, name, std::move(sprite), caption.english, pos, style, tint);
   Translated(button->FindChild("Label_" + name), caption.id);
   return button;
 }

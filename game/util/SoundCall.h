@@ -14,8 +14,8 @@ class SoundCall : public eng::Behaviour {
   int _soundNum = 0;
   bool _isLoop = false;
   float _volume = 1;
-  float _deleay = 0;         // seconds from becoming active to playing
-  float _destroyDelay = 2;   // seconds from playing to the object's removal
+  float _deleay = 0;        // seconds from becoming active to playing
+  float _destroyDelay = 2;  // seconds from playing to the object's removal
 
   void OnEnable() override;
 

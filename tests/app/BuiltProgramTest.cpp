@@ -112,9 +112,9 @@ TEST_F(BuiltProgram, OptionsOfTheRealLobbyAcrossTwoRuns) {
                                    "?subject=%5BTo%20Brasswick_qmda%5D..&body=\n"
                                    "click Bn_Lang_kr\n"
                                    "expect text Label_OptionTitle 설정\n");
-  Finished f = Run({"--headless", "--data-dir", DataDir(), "--scene", "Intro", "--locale", "en",
-                    "--now", "2024-05-10T12:00:00", "--frame-dt", "0.05", "--script",
-                    script.string()});
+  Finished f =
+      Run({"--headless", "--data-dir", DataDir(), "--scene", "Intro", "--locale", "en", "--now",
+           "2024-05-10T12:00:00", "--frame-dt", "0.05", "--script", script.string()});
   ASSERT_EQ(f.status, 0) << f.err;
   const std::string record = Slurp(folder.Path() / "data" / "notifications.xml");
   EXPECT_EQ(record.find("<notification "), record.rfind("<notification ")) << record;
@@ -129,8 +129,33 @@ TEST_F(BuiltProgram, OptionsOfTheRealLobbyAcrossTwoRuns) {
            again.string()});
   EXPECT_EQ(f.status, 0) << f.err;
   f = Run({"--headless", "--data-dir", DataDir(), "--scene", "Intro", "--locale", "ko_KR.UTF-8",
-           "--script", folder.Write("ko.qms", "frames 2\nexpect text Label_OptionTitle 설정\n").string()});
+           "--script",
+           folder.Write("ko.qms", "frames 2\nexpect text Label_OptionTitle 설정\n").string()});
   EXPECT_EQ(f.status, 0) << f.err;
+}
+
+// "More games" opens the publisher page of the platform the game runs on, Android or iOS;
+// elsewhere it opens nothing.
+TEST_F(BuiltProgram, MoreGamesOnEachPlatform) {
+  const struct {
+    const char* platform;
+    const char* expectation;
+  } cases[] = {
+      {"Android", "expect log Open URL: https://play.google.com/store/apps/developer?id=Brasswick"},
+      {"IPhonePlayer", "expect log Open URL: https://apps.apple.com/developer/brasswick"},
+      {"Linux", "expect log there is a page for Android and iOS only, not for Linux"},
+  };
+  for (const auto& c : cases) {
+    const auto script = folder.Write(
+        "more.qms",
+        std::string("frames 2\nclick Bn_Open_Option\nclick Bn_MoreGames\n") + c.expectation + "\n");
+    const Finished f = Run({"--headless", "--data-dir", DataDir(), "--scene", "Intro", "--platform",
+                            c.platform, "--script", script.string()});
+    EXPECT_EQ(f.status, 0) << c.platform << ": " << f.err;
+    if (std::string(c.platform) == "Linux") {
+      EXPECT_EQ(f.err.find("Open URL:"), std::string::npos) << f.err;
+    }
+  }
 }
 
 }  // namespace

@@ -118,8 +118,8 @@ TEST_F(Program, TheGameSeesConfigurationPlatformLanguageAndClock) {
 
 TEST_F(Program, TheLocaleOptionFixesTheDeviceLanguage) {
   const auto config = folder.Write("game.toml", "[app]\nversion = \"2.0.0\"\n");
-  for (const auto& [locale, language] : {std::pair{"fr_FR", "French"}, {"en", "English"},
-                                         {"ko", "Korean"}}) {
+  for (const auto& [locale, language] :
+       {std::pair{"fr_FR", "French"}, {"en", "English"}, {"ko", "Korean"}}) {
     const int status = RunScript(
         std::string("frames 1\nexpect text Label_App Linux|2.0.0|com.example.quillmoor|") +
             language + "|http://127.0.0.1:8080/LoadData_QuillmoorWords.txt|2024-02-29T23:59:30\n",

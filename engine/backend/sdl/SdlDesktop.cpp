@@ -22,7 +22,9 @@ class SdlUrlOpener final : public UrlOpener {
 
 }  // namespace
 
-std::unique_ptr<UrlOpener> MakeDesktopUrlOpener() { return std::make_unique<SdlUrlOpener>(); }
+std::unique_ptr<UrlOpener> MakeDesktopUrlOpener() {
+  return std::make_unique<SdlUrlOpener>();
+}
 
 std::vector<std::string> PreferredLocales() {
   std::vector<std::string> found;

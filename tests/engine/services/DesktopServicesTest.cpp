@@ -130,8 +130,9 @@ TEST_F(Notifications, OnesThatFellDueWhileTheGameWasNotRunningAreDropped) {
 }
 
 TEST_F(Notifications, ADamagedRecordIsKeptAsideAndNothingIsScheduled) {
-  for (const char* text : {"not xml at all <", "<other/>",
-                           "<notifications><notification id=\"1\" due=\"soon\"/></notifications>"}) {
+  for (const char* text :
+       {"not xml at all <", "<other/>",
+        "<notifications><notification id=\"1\" due=\"soon\"/></notifications>"}) {
     folder.Write(RecordedNotifications::kRecordFile, text);
     RecordedNotifications service(Record(), kStart);
     EXPECT_TRUE(service.Scheduled().empty()) << text;

@@ -136,7 +136,9 @@ TEST_F(SceneTexts, OnAKoreanDeviceEveryLabelDrawsWithoutAMissingCharacter) {
     if (scene == "Intro") EXPECT_GE(korean, 10);
   }
   // The check sees a character no font has (one of the private-use area).
-  EXPECT_EQ(Codes(eng::CharactersWithoutGlyph("a\xee\x80\x80" "b")), " U+E000");
+  EXPECT_EQ(Codes(eng::CharactersWithoutGlyph("a\xee\x80\x80"
+                                              "b")),
+            " U+E000");
   for (const auto& [id, texts] : table) {
     EXPECT_EQ(Codes(eng::CharactersWithoutGlyph(texts.second)), "") << id << " " << texts.second;
   }

@@ -105,14 +105,16 @@ TEST_F(LanguageTest, AnIdTheTableLacksKeepsTheLabelsOwnTextAndIsLoggedOnce) {
   EXPECT_SCRIPT("click Bn_Open_Option\nclick Bn_Lang_kr\nclick Bn_Lang_en\n");
   EXPECT_EQ(Text("Label_Unknown"), "Own text");
   int lines = 0;
-  for (const auto& line : Log::Captured()) lines += line.find("TRANS_100000 is not") != std::string::npos;
+  for (const auto& line : Log::Captured())
+    lines += line.find("TRANS_100000 is not") != std::string::npos;
   EXPECT_EQ(lines, 1);
 }
 
 TEST_F(LanguageTest, ADestroyedLabelIsNoLongerCalled) {
   EnterLobby();
   const size_t before = LanguageDataLoad::_languageChange.Count();
-  SceneObject* late = kit::Text(tree.Find("UIRoot"), "Label_Late", kit::Tr{8, "Close"}, {}, 100, 40);
+  SceneObject* late =
+      kit::Text(tree.Find("UIRoot"), "Label_Late", kit::Tr{8, "Close"}, {}, 100, 40);
   Frames(1);
   EXPECT_EQ(LanguageDataLoad::_languageChange.Count(), before + 1);
   tree.Destroy(late);
@@ -143,7 +145,7 @@ TEST(LanguageChangeEvent, HandlersAddedAndRemovedWhileItIsRaised) {
   int second = 0;
   event.Add([&] {
     calls += "a";
-    event.Remove(second);             // a later handler removed on the way: not called
+    event.Remove(second);              // a later handler removed on the way: not called
     event.Add([&] { calls += "c"; });  // one added on the way: from the next raise on
   });
   second = event.Add([&] { calls += "b"; });

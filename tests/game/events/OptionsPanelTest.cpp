@@ -100,8 +100,12 @@ TEST_F(OptionsPanelTest, TheSupportMailArrivesWithEscapedSubject) {
   struct Case {
     const char* text;
     const char* escaped;
-  } cases[] = {{"a b", "a%20b"}, {"a+b", "a%2Bb"}, {"", ""}, {"1 & 2?", "1%20%26%202%3F"},
-               {"사과", "%EC%82%AC%EA%B3%BC"}, {"a-b_c.d*", "a-b_c.d*"}};
+  } cases[] = {{"a b", "a%20b"},
+               {"a+b", "a%2Bb"},
+               {"", ""},
+               {"1 & 2?", "1%20%26%202%3F"},
+               {"사과", "%EC%82%AC%EA%B3%BC"},
+               {"a-b_c.d*", "a-b_c.d*"}};
   for (const Case& c : cases) EXPECT_EQ(OptionMgr::MyEscapeURL(c.text), c.escaped) << c.text;
 }
 
