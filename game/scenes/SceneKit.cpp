@@ -95,6 +95,29 @@ SceneObject* Translated(SceneObject* label, int id) {
   return label;
 }
 
+namespace {
+SceneObject* FindBelow(SceneObject* root, std::string_view name) {
+  for (size_t i = 0; i < root->ChildCount(); ++i) {
+    SceneObject* child = root->Child(i);
+    if (child->Name() == name) return child;
+    if (SceneObject* found = FindBelow(child, name)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void TranslateNamed(SceneObject* root,
+                    std::initializer_list<std::pair<std::string_view, int>> labels) {
+  for (const auto& [name, id] : labels) {
+    SceneObject* label = FindBelow(root, name);
+    if (!label || !label->GetComponent<Label>()) {
+      Log::Error("Translated label '{}' is not under '{}'", name, root->Name());
+      continue;
+    }
+    Translated(label, id);
+  }
+}
+
 SceneObject* ButtonImage(SceneObject* parent, std::string name, std::string sprite, Vec3 pos,
                          Color tint) {
   SceneObject* o = Image(parent, std::move(name), std::move(sprite), pos, tint);

@@ -3,7 +3,9 @@
 // the scenes read as layouts rather than as engine calls. Positions and sizes are UI units
 // of the 720 x 1280 portrait screen, origin at its centre, y up.
 #include <string>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -34,7 +36,7 @@ struct Tr {
   std::string english;
 };
 // The id of the last text of the translation table (`LanguageDataLoad._lastTextIdNum`).
-inline constexpr int kLastTextId = 144;
+inline constexpr int kLastTextId = 202;
 
 // An empty object at a local position.
 eng::SceneObject* Node(eng::SceneObject* parent, std::string name, eng::Vec3 pos = {});
@@ -53,6 +55,11 @@ eng::SceneObject* Text(eng::SceneObject* parent, std::string name, const Tr& tex
                        float w, float h, const TextStyle& style = {});
 // Makes the label on obj a translated one, text TRANS_<id>; returns obj.
 eng::SceneObject* Translated(eng::SceneObject* label, int id);
+// Makes the labels below root (inactive ones included) with the given names translated, each
+// with its text id; for labels that helpers or tables of a builder make. A name that is not
+// there is logged.
+void TranslateNamed(eng::SceneObject* root,
+                    std::initializer_list<std::pair<std::string_view, int>> labels);
 // A pressable image; wire it with Clicks(obj).OnClick(target, &Target::Method).
 eng::SceneObject* ButtonImage(eng::SceneObject* parent, std::string name, std::string sprite,
                               eng::Vec3 pos, eng::Color tint = {});

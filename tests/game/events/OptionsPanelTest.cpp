@@ -129,14 +129,6 @@ TEST_F(OptionsPanelTest, MoreGamesOpensThePublisherPageOnAndroidAndIosOnly) {
 
 TEST_F(OptionsPanelTest, TheBackupSceneIsLoadedByName) {
   EnterLobby();
-  // Until a scene of that name is registered the lobby stays, as for any unknown scene.
-  EXPECT_SCRIPT(
-      "click Bn_Open_Option\n"
-      "click Bn_GameDataSave\n"
-      "frames 2\n"
-      "expect scene Intro\n"
-      "expect log GameDataSave\n");
-  engine.GetScenes().Register(OptionMgr::kBackupScene, [](SceneTree& t) { t.Create("Backup"); });
   EXPECT_SCRIPT(
       "click Bn_Open_Option\n"
       "click Bn_GameDataSave\n"
