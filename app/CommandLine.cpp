@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -70,6 +71,24 @@ std::optional<std::string> ReadFrameDt(const std::string& value, LaunchOptions& 
   return std::nullopt;
 }
 
+// A locale name as the desktop writes one: a language code of letters, then optionally a
+// territory, code set or modifier ("ko", "ko_KR.UTF-8", "sr@latin", "C").
+std::optional<std::string> ReadLocale(const std::string& value, LaunchOptions& o) {
+  const size_t code = value.find_first_of("_.@-");
+  const std::string_view language = std::string_view(value).substr(0, code);
+  const bool letters = !language.empty() && language.size() <= 8 &&
+                       std::all_of(language.begin(), language.end(), [](char c) {
+                         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+                       });
+  const bool printable =
+      std::all_of(value.begin(), value.end(), [](char c) { return c > ' ' && c < 0x7f; });
+  if (!letters || !printable) {
+    return "--locale needs a language code such as ko, en or fr_FR, not '" + value + "'";
+  }
+  o.locale = value;
+  return std::nullopt;
+}
+
 struct ValueOption {
   std::string_view name;
   ValueReader read;
@@ -86,6 +105,7 @@ const ValueOption kValueOptions[] = {
      [](const std::string& v, LaunchOptions& o) { return ReadWord(v, o.platform, "--platform"); }},
     {"--scene",
      [](const std::string& v, LaunchOptions& o) { return ReadWord(v, o.scene, "--scene"); }},
+    {"--locale", ReadLocale},
     {"--seed", ReadSeed},
     {"--now", ReadNow},
     {"--frame-dt", ReadFrameDt},
@@ -141,8 +161,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
 
 std::string CommandLine::Usage() {
   return R"(usage: quillmoor [--headless] [--data-dir DIR] [--config FILE] [--seed N]
-                 [--now YYYY-MM-DDTHH:MM:SS] [--platform NAME] [--script FILE]
-                 [--frame-dt SECONDS] [--scene NAME]
+                 [--now YYYY-MM-DDTHH:MM:SS] [--platform NAME] [--locale CODE]
+                 [--script FILE] [--frame-dt SECONDS] [--scene NAME]
 
   --headless        no window and no audio device; time is simulated
   --data-dir DIR    where the preference store and the game's files live
@@ -152,6 +172,8 @@ std::string CommandLine::Usage() {
   --now T           the local wall clock starts at T (years 1970 to 9999) instead of the
                     real time
   --platform NAME   the platform name the game sees (Android, IPhonePlayer, Linux, ...)
+  --locale CODE     the device language the game sees (ko, en, fr, ...; default the
+                    desktop's locale: LC_ALL, LC_MESSAGES, LANG, else its preferred languages)
   --script FILE     run the script, then exit with its status
   --frame-dt S      headless frame length in seconds, 0.0001 to 3600 (default 1 / the
                     target frame rate)

@@ -128,12 +128,13 @@ std::optional<ExitStatus> GameApp::CheckStartScene() const {
   return Malformed("there is no scene named '" + StartScene() + "'");
 }
 
-std::unique_ptr<eng::PrefStore> GameApp::OpenStore() const {
+std::unique_ptr<eng::PrefStore> GameApp::OpenStore() {
   auto folder = _host.DataFolder(_options.dataDir);
   if (!folder) {
     *_err << "No data folder: set HOME or XDG_DATA_HOME, or give --data-dir\n";
     return nullptr;
   }
+  _dataFolder = *folder;
   eng::PrefStore::OpenResult result;
   auto store = eng::PrefStore::Open(*folder, &result);
   if (result.status == eng::PrefStore::OpenResult::Status::Failed) {
@@ -148,7 +149,7 @@ eng::EngineSetup GameApp::MakeSetup(std::unique_ptr<eng::PrefStore> store) const
   setup.app.platform = _options.platform.value_or("Linux");
   setup.app.version = _config.Get("app.version");
   setup.app.identifier = _config.Get("app.id");
-  setup.app.systemLanguage = _host.SystemLanguage();
+  setup.app.systemLanguage = _host.SystemLanguage(_options.locale);
   setup.seed = _options.seed.value_or(FreshSeed());
   const bool simulated = _options.headless || _script.has_value();
   setup.clockMode = simulated ? eng::WallClock::Mode::Simulated : eng::WallClock::Mode::Real;
@@ -162,19 +163,29 @@ eng::EngineSetup GameApp::MakeSetup(std::unique_ptr<eng::PrefStore> store) const
 }
 
 void GameApp::AttachBackends(eng::EngineSetup& setup) {
-  // Headless: drawn offscreen only when a screenshot asks for it, and no sound device.
+  // Headless: drawn offscreen only when a screenshot asks for it, no sound device, links and
+  // due reminders only logged.
   setup.renderer = eng::MakeOffscreenRenderer(false);
-  if (_options.headless) return;
-  auto window = eng::MakeWindow("Quillmoor");
-  if (!window) {
-    eng::Log::Info(
-        "No window back end could start: running without a window, with frames paced to the "
-        "real clock");
-    return;
+  std::unique_ptr<eng::NotificationPresenter> reminders;
+  if (!_options.headless) {
+    if (auto window = eng::MakeWindow("Quillmoor")) {
+      setup.renderer = std::move(window->renderer);
+      _pump = std::move(window->pump);
+      setup.audio = eng::MakeSdlAudio();
+      // With a desktop in front of the player, links open in its mail client or browser and
+      // due reminders show through its notification daemon.
+      setup.urls = eng::MakeDesktopUrlOpener();
+      reminders = eng::MakeDesktopNotifier("Quillmoor");
+    } else {
+      eng::Log::Info(
+          "No window back end could start: running without a window, with frames paced to the "
+          "real clock");
+    }
   }
-  setup.renderer = std::move(window->renderer);
-  _pump = std::move(window->pump);
-  setup.audio = eng::MakeSdlAudio();
+  // What is scheduled is recorded beside the store, so a later run still knows it.
+  setup.notifications = std::make_unique<eng::RecordedNotifications>(
+      _dataFolder / eng::RecordedNotifications::kRecordFile,
+      eng::WallClock(setup.clockMode, setup.clockStart).NowEpoch(), std::move(reminders));
 }
 
 // --- the run ---

@@ -48,7 +48,7 @@ class GameApp {
   std::optional<ExitStatus> LoadConfig();
   std::optional<ExitStatus> LoadScript();
   std::optional<ExitStatus> CheckStartScene() const;
-  std::unique_ptr<eng::PrefStore> OpenStore() const;
+  std::unique_ptr<eng::PrefStore> OpenStore();
   eng::EngineSetup MakeSetup(std::unique_ptr<eng::PrefStore> store) const;
   // The drawing and sound back ends: a window and the sound card, or offscreen drawing only.
   void AttachBackends(eng::EngineSetup& setup);
@@ -71,6 +71,7 @@ class GameApp {
   std::ostream* _out;
   std::ostream* _err;
   LaunchOptions _options;
+  std::filesystem::path _dataFolder;  // where the store and the notification record live
   eng::ConfigValues _config;
   std::optional<Script> _script;
   std::string _scriptName;

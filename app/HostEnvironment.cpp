@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/backend/Backends.h"
+
 namespace qm {
 namespace {
 
@@ -34,9 +36,11 @@ HostEnvironment::HostEnvironment()
         const char* value = std::getenv(name.c_str());
         if (!value) return std::nullopt;
         return std::string(value);
-      }) {}
+      }),
+      _preferred(eng::PreferredLocales) {}
 
-HostEnvironment::HostEnvironment(Lookup lookup) : _lookup(std::move(lookup)) {}
+HostEnvironment::HostEnvironment(Lookup lookup, Preferred preferred)
+    : _lookup(std::move(lookup)), _preferred(std::move(preferred)) {}
 
 std::optional<std::string> HostEnvironment::Get(const std::string& name) const {
   auto value = _lookup(name);
@@ -64,9 +68,14 @@ eng::ResourceFolders HostEnvironment::AssetFolders() const {
   return folders;
 }
 
-std::string HostEnvironment::SystemLanguage() const {
+std::string HostEnvironment::SystemLanguage(const std::optional<std::string>& chosen) const {
+  if (chosen) return LanguageOfLocale(*chosen);
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     if (auto locale = Get(name)) return LanguageOfLocale(*locale);
+  }
+  if (_preferred) {
+    const std::vector<std::string> preferred = _preferred();
+    if (!preferred.empty()) return LanguageOfLocale(preferred.front());
   }
   return std::string(kDefaultLanguage);
 }

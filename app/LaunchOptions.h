@@ -16,6 +16,7 @@ struct LaunchOptions {
   std::optional<std::uint64_t> seed;
   std::optional<double> nowEpoch;  // the wall clock's start, in epoch seconds
   std::optional<std::string> platform;
+  std::optional<std::string> locale;  // the device language as a locale name ("ko", "fr_FR")
   std::optional<std::string> scene;
   std::optional<double> frameDt;  // seconds
 };

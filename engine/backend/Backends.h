@@ -6,9 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/services/LocalNotifications.h"
+#include "engine/services/UrlOpener.h"
 
 namespace eng {
 
@@ -48,5 +52,20 @@ std::unique_ptr<RenderBackend> MakeOffscreenRenderer(bool drawEveryFrame, int wi
 // Plays through the sound card; the null back end, with one log line, when no sound device
 // opens.
 std::unique_ptr<AudioBackend> MakeSdlAudio();
+
+// Opens URLs with the desktop's mail client or browser (SDL_OpenURL, which runs xdg-open).
+std::unique_ptr<UrlOpener> MakeDesktopUrlOpener();
+
+// Shows due notifications through the desktop's notification daemon (libnotify), as
+// appName; while no daemon answers, Show reports that and the service logs the notification.
+std::unique_ptr<NotificationPresenter> MakeDesktopNotifier(const std::string& appName);
+
+// The desktop's preferred UI languages, most preferred first, as locale names ("ko_KR",
+// "en"); empty when the desktop names none.
+std::vector<std::string> PreferredLocales();
+
+// The characters of a UTF-8 text that none of the drawing back end's fonts has, each once in
+// the order met: what a label would leave out.
+std::u32string CharactersWithoutGlyph(std::string_view text);
 
 }  // namespace eng

@@ -21,6 +21,10 @@ Engine::Engine(EngineSetup setup)
       _store(setup.store ? std::move(setup.store) : PrefStore::InMemory()),
       _audio(setup.audio ? std::move(setup.audio) : MakeNullAudio()),
       _renderer(setup.renderer ? std::move(setup.renderer) : std::make_unique<NullRenderer>()),
+      _notifications(setup.notifications ? std::move(setup.notifications)
+                                         : std::make_unique<RecordedNotifications>(
+                                               std::filesystem::path(), _clock.NowEpoch())),
+      _urls(std::move(setup.urls)),
       _previous(g_current) {
   g_current = this;
   _ads.Configure(_config);
@@ -58,6 +62,7 @@ void Engine::Frame(double unscaledDt) {
   _input.BeginFrame();
   _pointer.Dispatch(_tree, _input, &_ads);
   _http.Poll();
+  _notifications->Poll(_clock.NowEpoch());
   _tree.RunStarts();
 
   _fixedAccumulator += _time.deltaTime;
@@ -120,8 +125,19 @@ void Application::Quit() {
 }
 bool Application::IsQuitRequested() { return Engine::Current().GetApp().quitRequested; }
 void Application::OpenURL(const std::string& url) {
-  Log::Info("Open URL: {}", url);
-  Engine::Current().GetApp().openedUrls.push_back(url);
+  Engine& engine = Engine::Current();
+  engine.GetApp().openedUrls.push_back(url);
+  UrlOpener* opener = engine.GetUrlOpener();
+  if (!opener) {
+    Log::Info("Open URL: {}", url);
+    return;
+  }
+  std::string error;
+  if (opener->Open(url, &error)) {
+    Log::Info("Open URL: {} (handed to the desktop)", url);
+  } else {
+    Log::Warn("Open URL: {} could not be opened: {}", url, error);
+  }
 }
 
 }  // namespace eng

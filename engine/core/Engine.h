@@ -4,7 +4,8 @@
 // Application, Random, Clock, Resources, Config, Http) speak to it.
 //
 // Order within a frame: input (presses and clicks delivered to what is drawn under the
-// pointer, typing to the selected input); one step of every running web request; Start of
+// pointer, typing to the selected input); one step of every running web request; the local
+// notifications that fell due; Start of
 // newly enabled behaviours; the fixed steps that the accumulated scaled time allows (each
 // followed by the trigger check); Update; the timed sequences that are due; deferred
 // destruction; the scene change, if one was asked for; drawing.
@@ -26,9 +27,11 @@
 #include "engine/services/Config.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/LocalAdNetwork.h"
+#include "engine/services/LocalNotifications.h"
 #include "engine/services/PrefStore.h"
 #include "engine/services/Random.h"
 #include "engine/services/Resources.h"
+#include "engine/services/UrlOpener.h"
 #include "engine/services/WallClock.h"
 
 namespace eng {
@@ -43,6 +46,9 @@ struct EngineSetup {
   std::unique_ptr<PrefStore> store;         // default: an in-memory store
   std::unique_ptr<AudioBackend> audio;      // default: the null back end
   std::unique_ptr<RenderBackend> renderer;  // default: the null renderer
+  // default: kept in memory, a notification that falls due is logged
+  std::unique_ptr<NotificationService> notifications;
+  std::unique_ptr<UrlOpener> urls;  // default: none, a URL is only logged
 };
 
 class Engine {
@@ -69,6 +75,7 @@ class Engine {
   RandomStream& GetRandom() { return _random; }
   WallClock& GetClock() { return _clock; }
   const ConfigValues& GetConfig() const { return _config; }
+  ConfigValues& GetConfig() { return _config; }  // tests set values of their own
   ResourceFolders& GetResources() { return _resources; }
   PrefStore& GetStore() { return *_store; }
   AudioBackend& GetAudio() { return *_audio; }
@@ -77,6 +84,8 @@ class Engine {
   LocalAdNetwork& GetAds() { return _ads; }
   PointerDispatcher& GetPointer() { return _pointer; }
   HttpClient& GetHttp() { return _http; }
+  NotificationService& GetNotifications() { return *_notifications; }
+  UrlOpener* GetUrlOpener() { return _urls.get(); }
 
   // Focus changes reported by the back end; forwarded to every behaviour.
   void SetFocus(bool focused);
@@ -96,6 +105,8 @@ class Engine {
   LocalAdNetwork _ads;
   PointerDispatcher _pointer;  // pointer input and typing to the widgets, in the input phase
   HttpClient _http;
+  std::unique_ptr<NotificationService> _notifications;
+  std::unique_ptr<UrlOpener> _urls;
   SceneManager _scenes;
   double _fixedAccumulator = 0;
   Engine* _previous = nullptr;

@@ -10,6 +10,12 @@ void SceneManager::Register(const std::string& name, Builder builder) {
   _builders[name] = std::move(builder);
 }
 
+std::vector<std::string> SceneManager::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : _builders) names.push_back(name);
+  return names;
+}
+
 bool SceneManager::IsRegistered(const std::string& name) const { return _builders.count(name) > 0; }
 
 std::shared_ptr<LoadOperation> SceneManager::Load(const std::string& name) {

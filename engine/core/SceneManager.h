@@ -23,6 +23,8 @@ class SceneManager {
 
   void Register(const std::string& name, Builder builder);
   bool IsRegistered(const std::string& name) const;
+  // Every registered scene name, in name order.
+  std::vector<std::string> Names() const;
   // Asks for a scene change at the end of this frame (the last request of a frame wins).
   // A name that is not registered is logged and the current scene stays: null is returned.
   std::shared_ptr<LoadOperation> Load(const std::string& name);

@@ -27,6 +27,7 @@ ObjRef Named(const char* name) {
 SoundMgr::SoundMgr() {
   Handle("VolumeChange", &SoundMgr::VolumeChange);
   Handle("BgmChange", &SoundMgr::BgmChange);
+  Handle("VolumeCheck", &SoundMgr::VolumeCheck);
 }
 
 void SoundMgr::Awake() {

@@ -31,9 +31,11 @@ void RatePopupMgr::OpenRatingPage() {
   if (SceneObject* panel = panelRatePopup.Get()) SpringPosition::Begin(panel, {-1500, 0, 0});
   const std::string& platform = Application::Platform();
   if (platform == "Android") {
-    Application::OpenURL(Config::Get("store.android_page") + "?id=" + Application::Identifier());
+    const std::string& page = Config::Get("store.android_page");
+    if (!page.empty()) Application::OpenURL(page + "?id=" + Application::Identifier());
   } else if (platform == "IPhonePlayer") {
-    Application::OpenURL(Config::Get("store.ios_page"));
+    const std::string& page = Config::Get("store.ios_page");
+    if (!page.empty()) Application::OpenURL(page);
   }
 }
 

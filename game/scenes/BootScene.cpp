@@ -51,7 +51,7 @@ Label* BuildScreen(SceneTree& tree) {
         .effect = Label::Effect::Outline,
         .effectColor = kOutline,
         .bold = true});
-  Text(screen, "Label_Subtitle", "Korean words, one battle at a time", {0, 20}, 660, 50,
+  Text(screen, "Label_Subtitle", Tr{92, "Korean words, one battle at a time"}, {0, 20}, 660, 50,
        {.size = 30, .color = kPale});
   Text(screen, "Label_SaveProblem", "", {0, -170}, 660, 180,
        {.size = 26, .color = kWarning, .effect = Label::Effect::Outline, .effectColor = kOutline});
@@ -67,6 +67,7 @@ Label* BuildScreen(SceneTree& tree) {
 }  // namespace
 
 void BuildBootScene(SceneTree& tree) {
+  TranslationTable(tree);
   Label* loadingInfo = BuildScreen(tree);
   SceneObject* downloader = BuildDownloader(tree);
   SceneLoader(tree, "PreLoading_Intro", kIntroSceneName, kLoaderDelay);

@@ -229,6 +229,30 @@ void BuildGameDataSaveScene(SceneTree& tree) {
   BuildMessageBox(screen, dialog);
   BuildWarningBox(tree, screen, dialog);
   BuildWaitingOverlay(screen, dialog);
+  TranslateNamed(screen, {{"Label_Title", 184},
+                          {"Label_Intro", 185},
+                          {"Label_Bn_ShowPanelDataSave", 72},
+                          {"Label_Note_Bn_ShowPanelDataSave", 186},
+                          {"Label_Bn_ShowPanelDataLoad", 187},
+                          {"Label_Note_Bn_ShowPanelDataLoad", 188},
+                          {"Label_Bn_GoLobby", 189},
+                          {"Label_Title_Panel_DataSave", 190},
+                          {"Label_Caption_Input_SaveId", 191},
+                          {"Label_Caption_Input_SavePw", 75},
+                          {"Label_Caption_Input_SavePwAgain", 192},
+                          {"Label_Hint_Label_SaveLog", 193},
+                          {"Label_Bn_StartSave", 72},
+                          {"Label_Title_Panel_DataLoad", 194},
+                          {"Label_Caption_Input_LoadId", 191},
+                          {"Label_Caption_Input_LoadPw", 75},
+                          {"Label_Hint_Label_LoadLog", 193},
+                          {"Label_LoadNote", 195},
+                          {"Label_Bn_StartLoad", 187},
+                          {"Label_Title_ReadHeaderInfo", 196},
+                          {"Label_ReadHeaderWarning", 197},
+                          {"Label_Bn_OkReadData", 187},
+                          {"Label_Bn_CancelReadData", 30},
+                          {"Label_Loading", 198}});
 }
 
 }  // namespace qm

@@ -106,7 +106,7 @@ void BuildSummary(SceneObject* group, Calendar* calendar) {
 
 void BuildCalendar(SceneObject* screen, SceneObject* menu, const LobbyControllers& c) {
   SceneObject* open =
-      FeatureButton(menu, "Bn_Open_Calendar", "Bn_Calendar", "Calendar", FeatureSlot::Calendar);
+      FeatureButton(menu, "Bn_Open_Calendar", "Bn_Calendar", Tr{6, "Calendar"}, FeatureSlot::Calendar);
 
   SceneObject* panel = Node(screen, "Panel_Calendar");
   auto* calendar = panel->AddComponent<CalendarController>();
@@ -132,6 +132,19 @@ void BuildCalendar(SceneObject* screen, SceneObject* menu, const LobbyController
   calendar->_calendarPanel = panel;
   calendar->calendarGroup = group;
   calendar->uiBlock = block;
+  TranslateNamed(screen, {{"Label_CalendarTitle", 180},
+                          {"Label_YearCaption", 168},
+                          {"Label_MonthCaption", 169},
+                          {"Label_Weekday_Sun", 170},
+                          {"Label_Weekday_Mon", 171},
+                          {"Label_Weekday_Tue", 172},
+                          {"Label_Weekday_Wed", 173},
+                          {"Label_Weekday_Thu", 174},
+                          {"Label_Weekday_Fri", 175},
+                          {"Label_Weekday_Sat", 176},
+                          {"Label_ClearCountCaption", 177},
+                          {"Label_RecordCaption", 178},
+                          {"Label_RecordHint", 179}});
 }
 
 }  // namespace qm::lobbyscene

@@ -55,13 +55,13 @@ void BuildGoals(SceneObject* screen, SceneObject* menu, const LobbyControllers& 
     BuildGoal(plate, i, kFirstGoalY - kGoalStep * static_cast<float>(i), daily);
   }
   SceneObject* open =
-      FeatureButton(menu, "Bn_Open_Achieve", "Bn_Achieve", "Goals", FeatureSlot::Achieve);
+      FeatureButton(menu, "Bn_Open_Achieve", "Bn_Achieve", Tr{145, "Goals"}, FeatureSlot::Achieve);
   Opens(open, panel, *c.backKey, LobbyState::Achieve);
 }
 
 void BuildGift(SceneObject* menu, DailyGoldMgr& gift) {
   SceneObject* icon =
-      FeatureButton(menu, "Bn_DailyGold", "Bn_DailyGift", "Gift", FeatureSlot::DailyGold);
+      FeatureButton(menu, "Bn_DailyGold", "Bn_DailyGift", Tr{146, "Gift"}, FeatureSlot::DailyGold);
   SceneObject* badge = Image(icon, "Badge_DailyGold", "Lobby_Badge", kGiftBadgeAt);
   gift.txGold =
       Text(badge, "Label_DailyGold", "", {0, 1}, 72, 30, Fitting(Title(20)))->GetComponent<Label>();
@@ -80,6 +80,13 @@ void BuildDailyHabits(SceneObject* screen, SceneObject* menu, const LobbyControl
   auto* gift = tree.Create("DailyGoldMgr")->AddComponent<DailyGoldMgr>();
   BuildGoals(screen, menu, c, *daily);
   BuildGift(menu, *gift);
+  TranslateNamed(screen, {{"Label_AchieveTitle", 5},
+                          {"Label_AchieveNote", 167},
+                          {"Label_AchieveTitle_0", 162},
+                          {"Label_AchieveTitle_1", 163},
+                          {"Label_AchieveTitle_2", 164},
+                          {"Label_AchieveTitle_3", 165},
+                          {"Label_AchieveTitle_4", 166}});
 }
 
 }  // namespace qm::lobbyscene

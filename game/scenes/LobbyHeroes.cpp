@@ -185,7 +185,7 @@ void BuildHeroRoster(SceneObject* screen, const LobbyControllers& c, const HeroD
   roster->_selectedMark = Hidden(Image(buttons, "Mark_SelectedHero", "Lobby_SelectedMark", {}));
   Text(panel, "Label_HeroListHint", "Tap a hero to take it into battle.\nLocked heroes are bought with gold.",
        {0, 372}, 620, 90, Body(28, kMutedInk));
-  SceneObject* header = PageHeader(panel, "HeroList", "Heroes");
+  SceneObject* header = PageHeader(panel, "HeroList", Tr{1, "Heroes"});
   CloseButton(header, "Bn_Close_HeroList", {300, 0}, panel, kParkedRight, keys, LobbyState::Hero);
   PageFooter(panel, "HeroList");
   BuildBuyPopup(panel, *info, *roster, keys);
@@ -194,6 +194,15 @@ void BuildHeroRoster(SceneObject* screen, const LobbyControllers& c, const HeroD
   Opens(display.openRoster, panel, keys, LobbyState::Hero);
   Clicks(display.levelUp).OnClick(roster, &HeroListMgr::HeroLevelUp);
   BuildLevelUpEffects(display, *roster);
+  TranslateNamed(screen, {{"Label_HeroListHint", 151},
+                          {"Label_Gauge_BuyHp_Title", 117},
+                          {"Label_Gauge_BuyATK_Title", 118},
+                          {"Label_Gauge_BuyDEF_Title", 119},
+                          {"Label_Bn_BuyHero", 25},
+                          {"Label_NewHeroTitle", 147},
+                          {"Label_NewHeroJoins", 148},
+                          {"Label_Bn_Close_GetHero", 149},
+                          {"Label_Fx_LvUp_2", 150}});
 }
 
 }  // namespace qm::lobbyscene

@@ -59,14 +59,14 @@ SceneObject* CloseButton(SceneObject* parent, const std::string& name, Vec3 at, 
 }
 
 SceneObject* FeatureButton(SceneObject* menu, const std::string& name, const std::string& sprite,
-                           const std::string& caption, FeatureSlot slot) {
+                           const Tr& caption, FeatureSlot slot) {
   SceneObject* button = ButtonImage(menu, name, sprite, FeatureSlotAt(slot));
   Text(button, "Label_" + name, caption, {0, kFeatureCaptionY}, kFeatureSpacing, 28,
        Title(22));
   return button;
 }
 
-SceneObject* PageHeader(SceneObject* panel, const std::string& suffix, const std::string& title) {
+SceneObject* PageHeader(SceneObject* panel, const std::string& suffix, const Tr& title) {
   SceneObject* header = Image(panel, "Header_" + suffix, "Lobby_PageHeader", {0, 565});
   Text(header, "Label_Title_" + suffix, title, {-30, 0}, 520, 70, Title(46));
   return header;

@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "game/lobby/BackKeyMgr.h"
 #include "game/scenes/LobbyLayout.h"
+#include "game/scenes/SceneKit.h"
 
 namespace eng {
 class SceneObject;
@@ -30,6 +31,11 @@ struct LobbyControllers {
 
 using LobbyState = BackKeyMgr::GameState;
 
+// The name of stage group g (0 to 3), "Level 1" to "Level 4": texts 9 to 12.
+inline kit::Tr LevelName(int group) {
+  return {9 + group, "Level " + std::to_string(group + 1)};
+}
+
 // A full-screen panel parked at `parked` with a disabled spring mover; `sprite` and `tint`
 // draw its backdrop.
 eng::SceneObject* PanelRoot(eng::SceneObject* screen, const std::string& name,
@@ -51,11 +57,11 @@ eng::SceneObject* CloseButton(eng::SceneObject* parent, const std::string& name,
 // A round feature opener of the lobby screen at its slot, with its caption under it
 // ("Label_" + name).
 eng::SceneObject* FeatureButton(eng::SceneObject* menu, const std::string& name,
-                                const std::string& sprite, const std::string& caption,
+                                const std::string& sprite, const kit::Tr& caption,
                                 FeatureSlot slot);
 // A page's title bar across the top of the screen, opaque so the list scrolls under it.
 eng::SceneObject* PageHeader(eng::SceneObject* panel, const std::string& suffix,
-                             const std::string& title);
+                             const kit::Tr& title);
 // A page's bar across the bottom of the screen; the scroll arrows of a long list go on it.
 eng::SceneObject* PageFooter(eng::SceneObject* panel, const std::string& suffix);
 // The two arrows that scroll `list`, named "Bn_ScrollUp_" and "Bn_ScrollDown_" + suffix.

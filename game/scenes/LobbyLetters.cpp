@@ -29,7 +29,7 @@ constexpr Vec3 kCloseAt{0, -300};
 }  // namespace
 
 void BuildLetters(SceneObject* screen, SceneObject* menu, const LobbyControllers& c) {
-  SceneObject* icon = Hidden(FeatureButton(menu, "Bn_PrincessPost", "Bn_PrincessPost", "Letter",
+  SceneObject* icon = Hidden(FeatureButton(menu, "Bn_PrincessPost", "Bn_PrincessPost", Tr{65, "Letter"},
                                            FeatureSlot::PrincessPost));
 
   SceneObject* panel = PanelRoot(screen, "Panel_PrincessMessage", "Lobby_Dim", kDim, kParkedLeft);
@@ -57,6 +57,8 @@ void BuildLetters(SceneObject* screen, SceneObject* menu, const LobbyControllers
   Clicks(icon).OnClick(letters, &PrincessPost::ShowMessage);
   Clicks(close).OnClick(letters, &PrincessPost::CloseMessage);
   c.backKey->DeclarePopup(PrincessPost::kPopupName, PrincessPost::kCloseControl);
+  TranslateNamed(panel, {{"Label_PrincessMessageTitle", 182},
+                         {"Label_Bn_Close_PrincessMessage", 183}});
 }
 
 }  // namespace qm::lobbyscene

@@ -98,7 +98,7 @@ SceneObject* GameClose(SceneObject* parent, const std::string& name, Vec3 at, Ba
 
 // A choice of the menu: the game's picture with its name and a line about it.
 SceneObject* Choice(SceneObject* plate, const std::string& name, const std::string& sprite, float y,
-                    const std::string& title, const std::string& line) {
+                    const Tr& title, const Tr& line) {
   SceneObject* bn = ButtonImage(plate, name, sprite, {0, y});
   Text(bn, "Label_Title_" + name, title, {95, 40}, 310, 56, Title(36));
   Text(bn, "Label_Line_" + name, line, {95, -30}, 310, 70, Body(23, kWhite));
@@ -166,7 +166,7 @@ SceneObject* BuildHeroDeath(SceneObject* arena) {
 
 SceneObject* BuildHighScoreFx(SceneObject* parent, const std::string& name, Vec3 at) {
   SceneObject* fx = Hidden(Image(parent, name, "Fx_CriticalBurst", at));
-  Text(fx, "Label_" + name, "New best!", {0, 2}, 240, 60, Title(36, kGold));
+  Text(fx, "Label_" + name, Tr{104, "New best!"}, {0, 2}, 240, 60, Title(36, kGold));
   auto* pulse = fx->AddComponent<Animator>();
   pulse->AddState({"Pulse", Animator::Motion::Pulse, 0.8f, {}, true});
   pulse->_defaultState = "Pulse";
@@ -183,7 +183,7 @@ SceneObject* BuildTappingGame(SceneObject* menu, const LobbyControllers& c) {
   game->_labelMonDeathCount =
       Text(board, "Label_MonDeathCount", "0", {0, -22}, 200, 66, Fitting(Title(52)))
           ->GetComponent<Label>();
-  Text(board, "Label_MonDeathCountTitle", "Slain", {0, 22}, 200, 28, Strong(20, kGold));
+  Text(board, "Label_MonDeathCountTitle", Tr{100, "Slain"}, {0, 22}, 200, 28, Strong(20, kGold));
   game->_labelBestScore =
       Text(panel, "Label_BestScore_MiniGame0", "", {-250, 540}, 190, 70, Fitting(Title(24)))
           ->GetComponent<Label>();
@@ -208,11 +208,11 @@ SceneObject* BuildTappingGame(SceneObject* menu, const LobbyControllers& c) {
   game->_fxHeroDeth = BuildHeroDeath(arena);
 
   SceneObject* start =
-      CaptionButton(panel, "Bn_StartMiniGame0", "Bn_Start", "Start", kStartAt, Title(40));
+      CaptionButton(panel, "Bn_StartMiniGame0", "Bn_Start", Tr{0, "Start"}, kStartAt, Title(40));
   Clicks(start).OnClick(game, &MiniGame::GameStart);
   game->_bnStart = start;
-  Text(panel, "Label_Hint_MiniGame0", "Face each monster before it reaches your back", {0, -250},
-       640, 40, Title(26));
+  Text(panel, "Label_Hint_MiniGame0", Tr{99, "Face each monster before it reaches your back"},
+       {0, -250}, 640, 40, Title(26));
 
   SceneObject* reward =
       Hidden(Text(panel, "Reward_MiniGame0", "", kRewardAt, 300, 80, Fitting(Title(60, kGold))));
@@ -243,13 +243,13 @@ SceneObject* BuildCardTemplate(SceneObject* grid) {
 
 SceneObject* BuildCardResult(SceneObject* panel, Minigame_MatchPic& game) {
   SceneObject* result = Hidden(Image(panel, "Result_MiniGame1", "Lobby_PausePlate", kResultAt));
-  Text(result, "Label_ResultTitle_MiniGame1", "Time's up!", {0, 150}, 480, 70, Strong(46));
-  Text(result, "Label_ResultScoreTitle", "Score", {-110, 40}, 200, 50,
+  Text(result, "Label_ResultTitle_MiniGame1", Tr{103, "Time's up!"}, {0, 150}, 480, 70, Strong(46));
+  Text(result, "Label_ResultScoreTitle", Tr{45, "Score"}, {-110, 40}, 200, 50,
        Body(32, kMutedInk, Label::Align::Left));
   game._textResultScore = Text(result, "Label_ResultScore", "0", {110, 40}, 200, 60,
                                Fitting(Strong(44, kInk, Label::Align::Right)))
                               ->GetComponent<Label>();
-  Text(result, "Label_RewardGoldTitle", "Gold", {-110, -50}, 200, 50,
+  Text(result, "Label_RewardGoldTitle", Tr{15, "Gold"}, {-110, -50}, 200, 50,
        Body(32, kMutedInk, Label::Align::Left));
   Image(result, "Icon_ResultGold", "Icon_GoldLarge", {-10, -50});
   game._textRewardGold = Text(result, "Label_RewardGold", "0", {110, -50}, 200, 60,
@@ -270,7 +270,7 @@ SceneObject* BuildCardGame(SceneObject* menu, const LobbyControllers& c) {
   game->_sound = {Clip(clips, Sfx::Hit), Clip(clips, Sfx::Correct), Clip(clips, Sfx::Wrong)};
   game->_voice = Player(Node(panel, "Voice_MiniGame1"));
 
-  SceneObject* header = PageHeader(panel, "MiniGame1", "Word pairs");
+  SceneObject* header = PageHeader(panel, "MiniGame1", Tr{96, "Word pairs"});
   // Closed by the back key through its click actions, so everything it does is one of them.
   SceneObject* close = GameClose(header, "Bn_CloseMiniGame1", {300, 0}, *c.backKey);
   Clicks(close).OnClick(game, &Minigame_MatchPic::HideMinigame);
@@ -282,12 +282,12 @@ SceneObject* BuildCardGame(SceneObject* menu, const LobbyControllers& c) {
           ->GetComponent<Sprite>();
   game->_timeText = Text(panel, "Label_Time_MiniGame1", "40", {0, kScoreRowY}, 160, 56, Strong(44))
                         ->GetComponent<Label>();
-  Text(panel, "Label_ScoreTitle_MiniGame1", "Score", {-270, kScoreRowY}, 120, 40,
+  Text(panel, "Label_ScoreTitle_MiniGame1", Tr{45, "Score"}, {-270, kScoreRowY}, 120, 40,
        Body(28, kMutedInk, Label::Align::Left));
   game->_textScore = Text(panel, "Label_Score_MiniGame1", "0", {-150, kScoreRowY}, 110, 50,
                           Fitting(Strong(36, kInk, Label::Align::Left)))
                          ->GetComponent<Label>();
-  Text(panel, "Label_BestTitle_MiniGame1", "Best", {150, kScoreRowY}, 100, 40,
+  Text(panel, "Label_BestTitle_MiniGame1", Tr{102, "Best"}, {150, kScoreRowY}, 100, 40,
        Body(28, kMutedInk, Label::Align::Left));
   game->_txHighScore = Text(panel, "Label_Best_MiniGame1", "0", {250, kScoreRowY}, 110, 50,
                             Fitting(Strong(36, kDeepGold, Label::Align::Left)))
@@ -299,7 +299,7 @@ SceneObject* BuildCardGame(SceneObject* menu, const LobbyControllers& c) {
   game->_picCard = BuildCardTemplate(grid)->GetComponent<MatchCard>();
 
   SceneObject* play =
-      CaptionButton(panel, "Bn_PlayMiniGame1", "Bn_Start", "Play", kPlayAt, Title(40));
+      CaptionButton(panel, "Bn_PlayMiniGame1", "Bn_Start", Tr{101, "Play"}, kPlayAt, Title(40));
   Clicks(play).OnClick(game, &Minigame_MatchPic::GameStart);
   game->_bnPlay = play;
   game->_resultGroup = BuildCardResult(panel, *game);
@@ -314,16 +314,16 @@ SceneObject* BuildMenu(SceneObject* screen, MiniGameMgr*& mgr, const LobbyContro
   mgr->_uiMinigame = root;
   mgr->_lobbyLink = Link(c);
   SceneObject* plate = Image(root, "Plate_MiniGame", "MiniGame_MenuPlate", kMenuPlateAt);
-  Text(plate, "Label_Title_MiniGame", "Mini-games", {0, kMenuTitleY}, 440, 70, Strong(46));
+  Text(plate, "Label_Title_MiniGame", Tr{7, "Mini games"}, {0, kMenuTitleY}, 440, 70, Strong(46));
   SceneObject* close = ButtonImage(plate, "Bn_CloseMiniGame", "Bn_Close", kMenuCloseAt);
   Clicks(close).OnClick(mgr, &MiniGameMgr::HideMiniGameUi);
   Clicks(close).OnClick(c.backKey, &BackKeyMgr::GameStateChangeMain);
   c.backKey->DeclarePanel(LobbyState::MiniGame, "Bn_CloseMiniGame");
   SceneObject* tapping = Choice(plate, "Bn_MiniGame0", "MiniGame_ChoiceTapping", kChoiceY[0],
-                                "Monster tapping", "Turn and slay the monsters");
+                                Tr{70, "Monster tapping"}, Tr{97, "Turn and slay the monsters"});
   Clicks(tapping).OnClick(mgr, &MiniGameMgr::ShowMiniGame0);
   SceneObject* cards = Choice(plate, "Bn_MiniGame1", "MiniGame_ChoiceCards", kChoiceY[1],
-                              "Word pairs", "Match words with meanings");
+                              Tr{96, "Word pairs"}, Tr{98, "Match words with meanings"});
   Clicks(cards).OnClick(mgr, &MiniGameMgr::ShowMiniGame1);
   return root;
 }
@@ -335,8 +335,8 @@ void BuildMiniGames(SceneObject* screen, SceneObject* menu, const LobbyControlle
   SceneObject* root = BuildMenu(screen, mgr, c);
   mgr->minigame0 = BuildTappingGame(root, c);
   mgr->minigame1 = BuildCardGame(root, c);
-  SceneObject* open =
-      FeatureButton(menu, "Bn_Open_MiniGame", "Bn_MiniGame", "Games", FeatureSlot::MiniGame);
+  SceneObject* open = FeatureButton(menu, "Bn_Open_MiniGame", "Bn_MiniGame", Tr{95, "Games"},
+                                    FeatureSlot::MiniGame);
   open->SetAsFirstSibling();  // under the pre-lesson's arrow, which points past it
   Clicks(open).OnClick(mgr, &MiniGameMgr::ShowMiniGameUi);
   Clicks(open).OnClick(c.backKey, &BackKeyMgr::GameStateChangeMiniGame);

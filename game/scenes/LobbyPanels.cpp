@@ -3,9 +3,12 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "game/core/LanguageMgr.h"
 #include "game/core/PreLessonMgr.h"
 #include "game/core/RomanizationMgr.h"
 #include "game/core/SoundMgr.h"
+#include "game/events/NotificationMgr.h"
+#include "game/events/OptionMgr.h"
 #include "game/lobby/IntroMgr.h"
 #include "game/lobby/ListScroll.h"
 #include "game/scenes/LobbyKit.h"
@@ -22,16 +25,53 @@ namespace {
 
 // --- options ---
 
+// The plate and what stands on it, top to bottom (the plate's own units, origin at its
+// centre): the title, four switch rows, the romanization hint, the two language buttons, the
+// two links, the way to the backup scene and the build version.
+constexpr Vec3 kOptionPlateAt{0, 30};
+constexpr float kOptionTitleY = 472, kOptionCloseX = 278, kOptionCloseY = 488;
+constexpr float kSwitchTopY = 350, kSwitchSpacing = 112;
+constexpr float kRomanizationHintY = -62;
+constexpr float kLanguageCaptionY = -128, kLanguageRowY = -192;
+constexpr float kLinkRowY = -288;
+constexpr float kBackupY = -392;
+constexpr float kVersionY = -480;
+constexpr float kPairX = 128;  // the two buttons of a row, left and right of the middle
+
 // One switch row: the caption, and a box whose check mark shows while the switch is on.
 template <class T>
-SceneObject* SwitchRow(SceneObject* plate, const std::string& name, const std::string& caption,
-                       float y, const std::string& markName, T* target, void (T::*flip)()) {
-  SceneObject* row = ButtonImage(plate, name, "Lobby_SwitchRow", {0, y});
-  Text(row, "Label_" + name, caption, {-60, 0}, 340, 60, Strong(36, kInk, Label::Align::Left));
-  SceneObject* box = Image(row, "Box_" + markName, "Lobby_CheckBox", {190, 0});
+SceneObject* SwitchRow(SceneObject* plate, const std::string& name, const Tr& caption, int row,
+                       const std::string& markName, T* target, void (T::*flip)()) {
+  const float y = kSwitchTopY - kSwitchSpacing * static_cast<float>(row);
+  SceneObject* rowButton = ButtonImage(plate, name, "Lobby_SwitchRow", {0, y});
+  Text(rowButton, "Label_" + name, caption, {-60, 0}, 340, 60,
+       Strong(36, kInk, Label::Align::Left));
+  SceneObject* box = Image(rowButton, "Box_" + markName, "Lobby_CheckBox", {190, 0});
   SceneObject* mark = Image(box, markName, "Icon_CheckMark", {}, kGreen);
-  Clicks(row).OnClick(target, flip);
+  Clicks(rowButton).OnClick(target, flip);
   return mark;
+}
+
+SceneObject* OptionButton(SceneObject* plate, const std::string& name, const Tr& caption, Vec3 at,
+                          Color tint) {
+  return CaptionButton(plate, name, "Lobby_OptionButton", caption, at, Strong(28), tint);
+}
+
+void LanguageButtons(SceneObject* plate) {
+  Text(plate, "Label_Language", Tr{21, "Language"}, {0, kLanguageCaptionY}, 400, 40,
+       Strong(26, kMutedInk));
+  // Each language in its own name, whatever the UI language.
+  const struct {
+    const char* code;
+    const char* name;
+    float x;
+  } languages[] = {{"en", "English", -kPairX}, {"kr", "한국어", kPairX}};
+  for (const auto& language : languages) {
+    SceneObject* bn =
+        CaptionButton(plate, std::string("Bn_Lang_") + language.code, "Lobby_OptionButton",
+                      language.name, {language.x, kLanguageRowY}, Strong(28), kWhite);
+    bn->AddComponent<BN_ChangeLanguage>()->_code = language.code;
+  }
 }
 
 // --- pre-lesson ---
@@ -55,19 +95,35 @@ void MessageBox(SceneObject* screen, const char* name, const char* labelName, fl
 
 SceneObject* BuildOptionPanel(SceneObject* screen, const LobbyControllers& c) {
   SceneObject* panel = PanelRoot(screen, "Panel_Option", "Lobby_Dim", kDim, kParkedRight);
-  SceneObject* plate = Image(panel, "Plate_Option", "Lobby_OptionPlate", {0, 40});
-  Text(plate, "Label_OptionTitle", "Options", {0, 250}, 440, 70, Strong(46));
-  CloseButton(plate, "Bn_Close_Option", {255, 265}, panel, kParkedRight, *c.backKey,
-              LobbyState::Option);
+  SceneObject* plate = Image(panel, "Plate_Option", "Lobby_OptionPlate", kOptionPlateAt);
+  Text(plate, "Label_OptionTitle", Tr{3, "Options"}, {0, kOptionTitleY}, 440, 70, Strong(46));
+  CloseButton(plate, "Bn_Close_Option", {kOptionCloseX, kOptionCloseY}, panel, kParkedRight,
+              *c.backKey, LobbyState::Option);
   auto* sound = Node(panel, "SoundMgr")->AddComponent<SoundMgr>();
   auto* romanization = Node(panel, "RomanizationMgr")->AddComponent<RomanizationMgr>();
-  SwitchRow(plate, "Bn_Sound", "Sound", 110, "CheckMarkSound", sound, &SoundMgr::VolumeChange);
-  SwitchRow(plate, "Bn_Bgm", "Music", -20, "CheckMarkBgm", sound, &SoundMgr::BgmChange);
+  auto* options = Node(panel, "OptionMgr")->AddComponent<OptionMgr>();
+  Node(panel, "NotificationMgr")->AddComponent<NotificationMgr>();
+
+  SwitchRow(plate, "Bn_Sound", Tr{17, "Sound"}, 0, "CheckMarkSound", sound,
+            &SoundMgr::VolumeChange);
+  SwitchRow(plate, "Bn_Bgm", Tr{18, "Music"}, 1, "CheckMarkBgm", sound, &SoundMgr::BgmChange);
+  SwitchRow(plate, "Bn_Notification", Tr{19, "Daily reminder"}, 2, "CheckMarkNoti", options,
+            &OptionMgr::NotificationChange);
   romanization->_checkMarkRomanization =
-      SwitchRow(plate, "Bn_Romanization", "Romanization", -150, "CheckMarkRomanization",
+      SwitchRow(plate, "Bn_Romanization", Tr{20, "Romanization"}, 3, "CheckMarkRomanization",
                 romanization, &RomanizationMgr::RomanizationOnOff);
-  Text(plate, "Label_RomanizationHint", "Shows how a word is read, under the question", {0, -235},
-       520, 40, Body(22, kMutedInk));
+  Text(plate, "Label_RomanizationHint", Tr{90, "Shows how a word is read, under the question"},
+       {0, kRomanizationHintY}, 540, 40, Body(22, kMutedInk));
+
+  LanguageButtons(plate);
+  Clicks(OptionButton(plate, "Bn_Mail", Tr{80, "Contact us"}, {-kPairX, kLinkRowY}, kGold))
+      .OnClick(options, &OptionMgr::CreditsMailto);
+  Clicks(OptionButton(plate, "Bn_MoreGames", Tr{81, "More games"}, {kPairX, kLinkRowY}, kGold))
+      .OnClick(options, &OptionMgr::GoMoreGame);
+  Clicks(CaptionButton(plate, "Bn_GameDataSave", "Bn_Wide", Tr{91, "Back up or restore"},
+                       {0, kBackupY}, Strong(32), kBlue))
+      .OnClick(options, &OptionMgr::GoGameDataSave);
+  Text(plate, "Label_BuildVersions", "", {0, kVersionY}, 540, 34, Body(22, kMutedInk));
   return panel;
 }
 
@@ -81,9 +137,9 @@ PreLessonPanel BuildPreLessonPanel(SceneObject* screen, const LobbyControllers& 
   scroll->_step = 420;
   scroll->_lowestShown = -570;
   SceneObject* heading = Image(chart, "Box_VowelTitle", "Lobby_SectionTitle", {});
-  Text(heading, "Label_VowelTitle", "Vowels", {}, 560, 60, Title(36));
+  Text(heading, "Label_VowelTitle", Tr{115, "Vowels"}, {}, 560, 60, Title(36));
   SceneObject* cell = BuildLetterCell(panel);
-  SceneObject* header = PageHeader(panel, "PreLesson", "Consonants and vowels");
+  SceneObject* header = PageHeader(panel, "PreLesson", Tr{114, "Consonants and vowels"});
   CloseButton(header, "Bn_Close_PreLesson", {300, 0}, panel, kParkedRight, *c.backKey,
               LobbyState::PreLesson);
   ScrollArrows(PageFooter(panel, "PreLesson"), "PreLesson", scroll);
@@ -97,14 +153,14 @@ PreLessonPanel BuildPreLessonPanel(SceneObject* screen, const LobbyControllers& 
 void BuildPausePanel(SceneObject* screen, const LobbyControllers& c) {
   SceneObject* panel = PanelRoot(screen, "Panel_Pause", "Lobby_Dim", kDim, kParkedRight);
   SceneObject* plate = Image(panel, "Plate_Pause", "Lobby_PausePlate", {0, 0});
-  Text(plate, "Label_PauseTitle", "Quit the game?", {0, 140}, 500, 70, Strong(46));
-  SceneObject* stay = CaptionButton(plate, "Bn_Close_Pause", "Bn_Wide", "Keep playing", {0, 10},
-                                    Strong(34), kGreen);
+  Text(plate, "Label_PauseTitle", Tr{86, "Quit the game?"}, {0, 140}, 500, 70, Strong(46));
+  SceneObject* stay = CaptionButton(plate, "Bn_Close_Pause", "Bn_Wide", Tr{120, "Keep playing"},
+                                    {0, 10}, Strong(34), kGreen);
   Slides(stay, panel, kParkedRight);
   Clicks(stay).OnClick(c.backKey, &BackKeyMgr::GameStateChangeMain);
   c.backKey->DeclarePanel(LobbyState::Quit, "Bn_Close_Pause");
   SceneObject* quit =
-      CaptionButton(plate, "Bn_Quit", "Bn_Wide", "Quit", {0, -120}, Strong(34), kRuby);
+      CaptionButton(plate, "Bn_Quit", "Bn_Wide", Tr{36, "Quit"}, {0, -120}, Strong(34), kRuby);
   Clicks(quit).OnClick(c.intro, &IntroMgr::GameQuit);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The lobby's other panels: the options panel with its three switches, the alphabet
-// pre-lesson, the back key's pause panel and the three message boxes. Each waits off screen
-// and glides in when opened (the message boxes jump).
+// The lobby's other panels: the options panel with its switches, languages and links, the
+// alphabet pre-lesson, the back key's pause panel and the three message boxes. Each waits off
+// screen and glides in when opened (the message boxes jump).
 #include "game/scenes/LobbyKit.h"
 
 namespace eng {
@@ -14,7 +14,7 @@ class PreLessonMgr;
 
 namespace qm::lobbyscene {
 
-// "Panel_Option" with "SoundMgr" and "RomanizationMgr".
+// "Panel_Option" with "SoundMgr", "RomanizationMgr", "OptionMgr" and "NotificationMgr".
 eng::SceneObject* BuildOptionPanel(eng::SceneObject* screen, const LobbyControllers& c);
 // "Panel_PreLesson" with its chart and its controller "PreLessonMgr", whose arrow is `arrow`.
 struct PreLessonPanel {

@@ -71,7 +71,7 @@ SceneObject* BuildEntryTemplate(SceneObject* panel, const LobbyControllers& c) {
 }  // namespace
 
 void BuildPost(SceneObject* screen, SceneObject* menu, const LobbyControllers& c) {
-  SceneObject* open = FeatureButton(menu, "Bn_Open_Post", "Bn_Post", "Mailbox", FeatureSlot::Post);
+  SceneObject* open = FeatureButton(menu, "Bn_Open_Post", "Bn_Post", Tr{4, "Mailbox"}, FeatureSlot::Post);
   SceneObject* badge = Hidden(Image(open, "Icon_PostBadge", "Icon_PostBadge", kBadgeAt));
 
   SceneObject* panel = PanelRoot(screen, "Panel_Post", "Lobby_PageBackdrop", {}, kParkedRight);
@@ -82,7 +82,7 @@ void BuildPost(SceneObject* screen, SceneObject* menu, const LobbyControllers& c
   scroll->_step = kScrollStep;
   scroll->_lowestShown = kLowestShownEntry;
   SceneObject* entry = BuildEntryTemplate(panel, c);
-  SceneObject* header = PageHeader(panel, "Post", "Mailbox");
+  SceneObject* header = PageHeader(panel, "Post", Tr{4, "Mailbox"});
   CloseButton(header, "Bn_Close_Post", {300, 0}, panel, kParkedRight, *c.backKey,
               &BackKeyMgr::_isPost, &BackKeyMgr::GameStateChangePostOff);
   ScrollArrows(PageFooter(panel, "Post"), "Post", scroll);
@@ -96,6 +96,7 @@ void BuildPost(SceneObject* screen, SceneObject* menu, const LobbyControllers& c
   mailbox->_postIcon = badge;
   mailbox->_emptyNote = empty;
   mailbox->_lobbyController = c.intro->Object();
+  TranslateNamed(panel, {{"Label_GetReward", 23}, {"Label_PostEmpty", 181}});
 }
 
 }  // namespace qm::lobbyscene

@@ -18,15 +18,15 @@
 #include "game/lobby/BackKeyMgr.h"
 #include "game/lobby/IntroMgr.h"
 #include "game/lobby/StageInfoMgr.h"
+#include "game/scenes/LobbyCalendar.h"
 #include "game/scenes/LobbyDaily.h"
 #include "game/scenes/LobbyHeroes.h"
-#include "game/scenes/LobbyCalendar.h"
 #include "game/scenes/LobbyKit.h"
 #include "game/scenes/LobbyLetters.h"
 #include "game/scenes/LobbyMiniGames.h"
 #include "game/scenes/LobbyPanels.h"
-#include "game/scenes/LobbyShop.h"
 #include "game/scenes/LobbyPost.h"
+#include "game/scenes/LobbyShop.h"
 #include "game/scenes/LobbyStagePages.h"
 #include "game/scenes/LobbyStyle.h"
 #include "game/scenes/SceneKit.h"
@@ -74,8 +74,7 @@ void Currency(SceneObject* bar, const char* icon, const char* label, float x, fl
 // Returns the options button, wired once the options panel exists.
 SceneObject* BuildTopBar(SceneObject* screen) {
   SceneObject* bar = Image(screen, "TopBar", "Lobby_TopBar", kTopBarAt);
-  Text(bar, "LabelUserId", "", {-170, 36}, 340, 30,
-       Fitting(Body(20, kWhite, Label::Align::Left)));
+  Text(bar, "LabelUserId", "", {-170, 36}, 340, 30, Fitting(Body(20, kWhite, Label::Align::Left)));
   Currency(bar, "Icon_Gold", "Label_MyGold", -326, 158);
   Currency(bar, "Icon_Ruby", "Label_MyRuby", -104, 158);
   Currency(bar, "Icon_Energy", "Label_ApCount", 118, 104);
@@ -85,7 +84,7 @@ SceneObject* BuildTopBar(SceneObject* screen) {
 
 // --- the selected hero ---
 
-void Gauge(SceneObject* plate, const char* caption, const char* name, float y, Color fill) {
+void Gauge(SceneObject* plate, const Tr& caption, const char* name, float y, Color fill) {
   Text(plate, std::string("Label_") + name + "_Title", caption, {10, y}, 80, 30,
        Strong(22, kMutedInk, Label::Align::Left));
   Image(plate, std::string("Frame_") + name, "Lobby_GaugeFrame", {146, y});
@@ -112,21 +111,21 @@ HeroDisplay BuildHeroDisplay(SceneObject* screen) {
   SceneObject* slot = Node(plate, "HeroSlot", {-175, 0});
   BuildHeroModels(plate);
   // The whole picture of the hero opens the roster; its tag says so.
-  SceneObject* open = Box(plate, "Bn_Open_HeroList", kRosterOpenerAt, kRosterOpenerSize.x,
-                          kRosterOpenerSize.y);
+  SceneObject* open =
+      Box(plate, "Bn_Open_HeroList", kRosterOpenerAt, kRosterOpenerSize.x, kRosterOpenerSize.y);
   open->AddComponent<Button>();
   SceneObject* tag = Image(open, "Tag_HeroList", "Lobby_HeroTag", {0, -158});
-  Text(tag, "Label_HeroList", "Heroes", {}, 180, 40, Title(26));
+  Text(tag, "Label_HeroList", Tr{1, "Heroes"}, {}, 180, 40, Title(26));
   Text(plate, "Label_HeroName", "", {130, 165}, 360, 50, Fitting(Title(38)));
   Text(plate, "Label_HeroLv", "", {130, 118}, 360, 40, Fitting(Strong(30, kDeepGold)));
-  Gauge(plate, "HP", "Gauge_Hp", 60, kGreen);
-  Gauge(plate, "ATK", "Gauge_ATK", 15, kRuby);
-  Gauge(plate, "DEF", "Gauge_DEF", -30, kBlue);
+  Gauge(plate, Tr{117, "HP"}, "Gauge_Hp", 60, kGreen);
+  Gauge(plate, Tr{118, "ATK"}, "Gauge_ATK", 15, kRuby);
+  Gauge(plate, Tr{119, "DEF"}, "Gauge_DEF", -30, kBlue);
   Text(plate, "Label_HeroSkill", "", {130, -88}, 360, 60, Body(24));
   // The next level's price, on the control that pays it; shown in full however high it is.
   SceneObject* levelUp =
       ButtonImage(plate, "Bn_HeroLevelUp", "Lobby_LevelUpButton", {145, -152}, kGreen);
-  Text(levelUp, "Label_HeroBuyCostTitle", "Level up", {-120, 0}, 104, 40, Title(22));
+  Text(levelUp, "Label_HeroBuyCostTitle", Tr{26, "Level up"}, {-120, 0}, 104, 40, Title(22));
   Image(levelUp, "Icon_LevelUpGold", "Icon_GoldSmall", {-50, 0});
   TextStyle price = Fitting(Title(22));
   price.align = Label::Align::Left;
@@ -142,8 +141,7 @@ void BuildGroupOpener(SceneObject* menu, int g, SceneObject* page, BackKeyMgr& k
   const Vec3 at{kGroupOpenerColumnX[g % 2], kGroupOpenerRowY[g / 2]};
   SceneObject* bn =
       ButtonImage(menu, "Bn_Open_Dungeon" + letter, "Lobby_DungeonButton", at, kGroupTint[g]);
-  Text(bn, "Label_Open_Dungeon" + letter, "Level " + std::to_string(g + 1), {0, 20}, 280, 52,
-       Title(40));
+  Text(bn, "Label_Open_Dungeon" + letter, LevelName(g), {0, 20}, 280, 52, Title(40));
   Text(bn, "LabelStageClearRate" + letter, "0%", {0, -30}, 200, 40, Title(30, kGold));
   if (g > 0) Image(bn, "Icon_LockStage" + letter, "Icon_Lock", {118, 30});
   Opens(bn, page, keys, PageState(g));
@@ -153,7 +151,7 @@ void BuildInfiniteOpener(SceneObject* menu, SceneObject* page, BackKeyMgr& keys)
   SceneObject* bn =
       ButtonImage(menu, "Bn_Open_DungeonE", "Lobby_WideButton", kInfiniteOpenerAt, kGroupTint[4]);
   Image(bn, "Icon_Open_DungeonE", "Icon_InfiniteDungeonSmall", {-260, 0});
-  Text(bn, "Label_Open_DungeonE", "Infinite dungeon", {0, 0}, 420, 60, Title(40));
+  Text(bn, "Label_Open_DungeonE", Tr{13, "Infinite dungeon"}, {0, 0}, 420, 60, Title(40));
   Image(bn, "Icon_LockStageE", "Icon_Lock", {268, 0});
   Opens(bn, page, keys, PageState(stages::kGroupCount));
 }
@@ -165,8 +163,8 @@ struct PreLessonOpener {
 };
 
 PreLessonOpener BuildPreLessonOpener(SceneObject* menu) {
-  SceneObject* button =
-      FeatureButton(menu, "Bn_Open_PreLesson", "Bn_PreLesson", "Alphabet", FeatureSlot::PreLesson);
+  SceneObject* button = FeatureButton(menu, "Bn_Open_PreLesson", "Bn_PreLesson", Tr{49, "Alphabet"},
+                                      FeatureSlot::PreLesson);
   // It rests in the free slot right of the button and nudges toward it.
   const Vec3 at = FeatureSlotAt(FeatureSlot::PreLesson) + Vec3{kArrowGap, 0};
   SceneObject* arrow = Image(menu, "Arrow_PreLesson", "Icon_ArrowLeft", at);

@@ -75,8 +75,22 @@ void BuildShop(SceneObject* screen, SceneObject* menu, const LobbyControllers& c
     BuildOffer(plate, o, y, shop);
     y -= kOfferStep;
   }
-  SceneObject* open = FeatureButton(menu, "Bn_Open_Shop", "Bn_Shop", "Shop", FeatureSlot::Shop);
+  SceneObject* open = FeatureButton(menu, "Bn_Open_Shop", "Bn_Shop", Tr{2, "Shop"}, FeatureSlot::Shop);
   Opens(open, panel, *c.backKey, LobbyState::Shop);
+  TranslateNamed(panel, {{"Label_ShopTitle", 2},
+                         {"Label_ShopNote", 161},
+                         {"Label_Bn_BuyApByRuby", 152},
+                         {"Label_Detail_Bn_BuyApByRuby", 153},
+                         {"Label_Bn_BuyGoldA", 154},
+                         {"Label_Detail_Bn_BuyGoldA", 155},
+                         {"Label_Bn_BuyGoldB", 156},
+                         {"Label_Detail_Bn_BuyGoldB", 157},
+                         {"Label_Bn_GetFreeRuby", 158},
+                         {"Label_Detail_Bn_GetFreeRuby", 159},
+                         {"Label_Tag_Bn_GetFreeRuby", 62},
+                         {"Label_Bn_GetFreeAp", 158},
+                         {"Label_Detail_Bn_GetFreeAp", 160},
+                         {"Label_Tag_Bn_GetFreeAp", 62}});
 }
 
 }  // namespace qm::lobbyscene

@@ -65,11 +65,14 @@ void BuildLockCover(SceneObject* page, int group, SceneObject* stageMap) {
   const std::string letter = Letter(group);
   SceneObject* cover = Image(page, "Box_StageLock" + letter, "Lobby_LockCover", {0, -40});
   Image(cover, "Icon_CoverLock" + letter, "Icon_LockBig", {0, 190});
+  // Groups B, C and D: texts 105 to 107.
   Text(cover, "Label_CoverLock" + letter,
-       "Level " + std::to_string(group + 1) + " is locked.\nOpen it with 30 rubies.", {0, 40}, 600,
-       120, Title(36));
-  SceneObject* buy = CaptionButton(cover, "Bn_UnLockStage" + letter, "Bn_Wide", "Open      30",
-                                   {0, -120}, Strong(36), kGold);
+       Tr{104 + group,
+          "Level " + std::to_string(group + 1) + " is locked.\nOpen it with 30 rubies."},
+       {0, 40}, 600, 120, Title(36));
+  // The caption leaves room for the ruby drawn over it.
+  SceneObject* buy = CaptionButton(cover, "Bn_UnLockStage" + letter, "Bn_Wide",
+                                   Tr{108, "Open      30"}, {0, -120}, Strong(36), kGold);
   Image(buy, "Icon_UnLockRuby" + letter, "Icon_Ruby", {40, 0});
   auto* send = buy->AddComponent<BN_SendMessageWithInt>();
   send->_sendMessageTarget = stageMap;
@@ -85,7 +88,7 @@ SceneObject* BuildGroupPage(SceneObject* screen, int group, const LobbyControlle
   SceneObject* list = Node(page, "StagePage" + letter, kListAt);
   SceneObject* templ = BuildStageTemplate(page, group, popup);
   if (group > 0) BuildLockCover(page, group, c.stageMap->Object());
-  SceneObject* header = PageHeader(page, "Dungeon" + letter, "Level " + std::to_string(group + 1));
+  SceneObject* header = PageHeader(page, "Dungeon" + letter, LevelName(group));
   CloseButton(header, "Bn_Close_Dungeon" + letter, {300, 0}, page, kParkedRight, *c.backKey,
               PageState(group));
   SceneObject* footer = PageFooter(page, "Dungeon" + letter);
@@ -114,16 +117,17 @@ SceneObject* BuildInfiniteButton(SceneObject* page, int k, SceneObject* popup) {
   auto* info = bn->AddComponent<BN_InfiniteDungeonInfo>();
   info->_panelStageInfo = popup;
   Image(bn, "Icon_InfiniteDungeon_" + n, "Icon_InfiniteDungeon", {-230, 0}, kGroupTint[k]);
-  Text(bn, "Label_InfiniteTitle_" + n, "Level " + std::to_string(k + 1), {20, 45}, 300, 56,
+  Text(bn, "Label_InfiniteTitle_" + n, LevelName(k), {20, 45}, 300, 56,
        Strong(40, kInk, Label::Align::Left));
+  // Dungeons 0 to 3: texts 109 to 112.
   Text(bn, "Label_InfiniteWords_" + n,
-       "All words " + std::to_string(stages::kGroupFirstWord[k] + 1) + " - " +
-           std::to_string(stages::kGroupEndWord[k]),
+       Tr{109 + k, "All words " + std::to_string(stages::kGroupFirstWord[k] + 1) + " - " +
+                       std::to_string(stages::kGroupEndWord[k])},
        {20, -5}, 300, 40, Body(26, kMutedInk, Label::Align::Left));
   // The caption goes with the score: both hide while the dungeon is locked.
   SceneObject* best = Text(bn, "Label_BestScore_" + n, "0", {200, -35}, 150, 70,
                            Fitting(Strong(48, kRuby, Label::Align::Right)));
-  Text(best, "Label_BestScoreTitle_" + n, "Best", {-180, -15}, 300, 40,
+  Text(best, "Label_BestScoreTitle_" + n, Tr{102, "Best"}, {-180, -15}, 300, 40,
        Body(26, kMutedInk, Label::Align::Left));
   info->_labelBestScore = best->GetComponent<Label>();
   info->_imgLock = Hidden(Image(bn, "Img_LockInfinite_" + n, "Icon_Lock", {240, 30}));
@@ -136,7 +140,7 @@ SceneObject* BuildInfinitePage(SceneObject* screen, const LobbyControllers& c, S
   for (int k = 0; k < stages::kGroupCount; ++k) {
     map._infiniteDunBn[k] = BuildInfiniteButton(page, k, popup);
   }
-  SceneObject* header = PageHeader(page, "DungeonE", "Infinite dungeon");
+  SceneObject* header = PageHeader(page, "DungeonE", Tr{13, "Infinite dungeon"});
   CloseButton(header, "Bn_Close_DungeonE", {300, 0}, page, kParkedRight, *c.backKey,
               PageState(stages::kGroupCount));
   PageFooter(page, "DungeonE");
@@ -148,8 +152,9 @@ void BuildInfiniteRules(SceneObject* plate) {
   SceneObject* rules =
       Hidden(Image(plate, "Label_QuestInfinite_Rule", "Lobby_RulesPlate", {0, 20}));
   Text(rules, "Label_RuleLines",
-       "Answer as many questions as you can.\nEach correct answer brings a new monster.\n"
-       "The run ends when your hero falls.",
+       Tr{144,
+          "Answer as many questions as you can.\nEach correct answer brings a new monster.\n"
+          "The run ends when your hero falls."},
        {}, 520, 220, Body(28));
 }
 
@@ -159,7 +164,8 @@ SceneObject* BuildStagePopup(SceneObject* screen, const LobbyControllers& c) {
   SceneObject* panel = PanelRoot(screen, "Panel_StageInfo", "Lobby_Dim", kDim, kParkedLeft);
   panel->AddComponent<PopupInfo_Stage>();
   SceneObject* plate = Image(panel, "Plate_StageInfo", "Lobby_PopupPlate", {0, 20});
-  Text(plate, "Label_StageInfoTitle", "Words of this stage", {0, 430}, 520, 60, Strong(40));
+  Text(plate, "Label_StageInfoTitle", Tr{113, "Words of this stage"}, {0, 430}, 520, 60,
+       Strong(40));
   CloseButton(plate, "Bn_Close_StageInfo", {275, 445}, panel, kParkedLeft, *c.backKey,
               &BackKeyMgr::_isStageInfo, &BackKeyMgr::GameStateChangeStageInfoOff);
   WordList(plate, {.pos = {-20, 90},
@@ -168,8 +174,8 @@ SceneObject* BuildStagePopup(SceneObject* screen, const LobbyControllers& c) {
                    .words = Fitting(Strong(34, kInk, Label::Align::Left)),
                    .meanings = Fitting(Body(34, kMutedInk, Label::Align::Left))});
   BuildInfiniteRules(plate);
-  SceneObject* start =
-      CaptionButton(plate, "Bn_StartStage", "Bn_Wide", "Start", {0, -340}, Strong(40), kGreen);
+  SceneObject* start = CaptionButton(plate, "Bn_StartStage", "Bn_Wide", Tr{0, "Start"}, {0, -340},
+                                     Strong(40), kGreen);
   Clicks(start).OnClick(c.intro, &IntroMgr::GoNextScene);
   Image(plate, "Icon_StartStageEnergy", "Icon_Energy", {-30, -425});
   Text(plate, "Label_StartStageCost", "-1", {30, -425}, 80, 40, Strong(28, kMutedInk));

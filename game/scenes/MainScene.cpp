@@ -64,7 +64,7 @@ void BuildSceneServices(SceneTree& tree) {
 BN_SpringPosition* BuildTopBar(SceneObject* screen, SystemMgr* battle) {
   SceneObject* bar = Image(screen, "TopBar", "Battle_TopBar", {0, 585});
   Image(bar, "HeroPic", "HeroPic_0", {-305, 0});
-  Text(bar, "Label_ScoreTitle", "Correct | Hits taken", {0, 32}, 320, 30,
+  Text(bar, "Label_ScoreTitle", Tr{121, "Correct | Hits taken"}, {0, 32}, 320, 30,
        {.size = 20, .color = kGold});
   Text(bar, "Label_Score", "", {0, -10}, 320, 56, Fitting(Outlined(40, kWhite)));
   SceneObject* pause = ButtonImage(bar, "Bn_Pause", "Bn_Pause", {305, 0});
@@ -155,7 +155,7 @@ SceneObject* FxNumber(SceneObject* parent, const char* name, float x, int size, 
 
 // A picture with a caption over it.
 SceneObject* FxBadge(SceneObject* parent, const char* name, const char* sprite, Vec3 at,
-                     const char* caption, Color color) {
+                     const Tr& caption, Color color) {
   SceneObject* fx = Image(parent, name, sprite, at);
   Text(fx, std::string("Label_") + name, caption, {}, SpriteSize(sprite).x + 40, 60,
        Outlined(34, color));
@@ -163,7 +163,7 @@ SceneObject* FxBadge(SceneObject* parent, const char* name, const char* sprite, 
 }
 
 // A ribbon across the screen with its words over it.
-SceneObject* FxBanner(SceneObject* parent, const char* name, const char* sprite, const char* text,
+SceneObject* FxBanner(SceneObject* parent, const char* name, const char* sprite, const Tr& text,
                       Color color) {
   SceneObject* fx = Image(parent, name, sprite, {0, 240});
   Text(fx, std::string("Label_") + name, text, {0, 8}, 540, 100, Outlined(64, color));
@@ -177,17 +177,19 @@ void BuildEffects(SceneObject* screen) {
   link->_object = {
       FxNumber(fx, "Fx_DamageCountL", kHeroX, 56, kRed),
       FxNumber(fx, "Fx_DamageCountR", kMonsterX, 56, kWhite),
-      SelfHiding(FxBanner(fx, "Fx_Clear", "Fx_ClearBanner", "STAGE CLEAR!", kGold), 2.0f),
-      SelfHiding(FxBanner(fx, "Fx_GameOver", "Fx_GameOverBanner", "GAME OVER", kRed), 2.0f),
-      SelfHiding(
-          FxBadge(fx, "Fx_Critical", "Fx_CriticalBurst", {kMonsterX, 470}, "CRITICAL!", kGold),
-          0.8f),
+      SelfHiding(FxBanner(fx, "Fx_Clear", "Fx_ClearBanner", Tr{125, "STAGE CLEAR!"}, kGold), 2.0f),
+      SelfHiding(FxBanner(fx, "Fx_GameOver", "Fx_GameOverBanner", Tr{126, "GAME OVER"}, kRed),
+                 2.0f),
+      SelfHiding(FxBadge(fx, "Fx_Critical", "Fx_CriticalBurst", {kMonsterX, 470},
+                         Tr{122, "CRITICAL!"}, kGold),
+                 0.8f),
       FxNumber(fx, "Fx_CriDamageCountR", kMonsterX, 72, kGold),
+      SelfHiding(FxBadge(fx, "Fx_DamageCountShield", "Fx_Shield", {kHeroX, kFighterY},
+                         Tr{123, "Blocked"}, kWhite),
+                 0.8f),
       SelfHiding(
-          FxBadge(fx, "Fx_DamageCountShield", "Fx_Shield", {kHeroX, kFighterY}, "Blocked", kWhite),
-          0.8f),
-      SelfHiding(FxBadge(fx, "Fx_Rebirth", "Fx_Rebirth", {kHeroX, kFighterY}, "REBIRTH!", kGreen),
-                 1.2f),
+          FxBadge(fx, "Fx_Rebirth", "Fx_Rebirth", {kHeroX, kFighterY}, Tr{124, "REBIRTH!"}, kGreen),
+          1.2f),
   };
 }
 

@@ -98,6 +98,7 @@ SceneObject* BuildEnding(SceneObject* screen) {
 }  // namespace
 
 void BuildPrincessEventScene(SceneTree& tree) {
+  TranslationTable(tree);
   SceneObject* table = SoundTable(tree);
   SceneObject* loader = SceneLoader(tree, "PreLoading_Intro", kIntroSceneName, kLoaderDelay);
   SceneObject* bgm = tree.Create("BGM");
@@ -122,6 +123,13 @@ void BuildPrincessEventScene(SceneTree& tree) {
   event->uiEnding = BuildEnding(screen);
   event->audios = music;
   event->eventData = Resources::LoadText(kDialogueDocument).value_or("");
+  TranslateNamed(screen, {{"Label_Chapter", 199},
+                          {"Label_SpeakerName_0", 94},
+                          {"Label_SpeakerName_1", 200},
+                          {"Label_Bn_DialogNext_0", 34},
+                          {"Label_Bn_DialogNext_1", 34},
+                          {"Label_EndingTitle", 201},
+                          {"Label_EndingText", 202}});
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "engine/ui/Camera.h"
@@ -11,11 +12,14 @@
 #include "engine/ui/Sprite.h"
 #include "game/core/AdMobManager.h"
 #include "game/core/HeroStateMgr.h"
+#include "game/core/LanguageDataLoad.h"
+#include "game/core/LanguageMgr.h"
 #include "game/core/PreLoading.h"
 #include "game/core/StageNumbering.h"
 #include "game/core/WordDataLoad.h"
 #include "game/core/WordStats.h"
 #include "game/util/Camera_Resolution.h"
+#include "game/util/SoundCall.h"
 #include "game/util/SoundDataAssetLink.h"
 #include "game/util/SystemStateMgr.h"
 
@@ -80,6 +84,41 @@ SceneObject* Text(SceneObject* parent, std::string name, std::string text, Vec3 
   return o;
 }
 
+SceneObject* Text(SceneObject* parent, std::string name, const Tr& text, Vec3 pos, float w, float h,
+                  const TextStyle& style) {
+  return Translated(Text(parent, std::move(name), text.english, pos, w, h, style), text.id);
+}
+
+SceneObject* Translated(SceneObject* label, int id) {
+  auto* translated = label->GetComponent<LanguageMgr>();
+  if (!translated) translated = label->AddComponent<LanguageMgr>();
+  translated->_textId = "TRANS_" + std::to_string(id);
+  return label;
+}
+
+namespace {
+SceneObject* FindBelow(SceneObject* root, std::string_view name) {
+  for (size_t i = 0; i < root->ChildCount(); ++i) {
+    SceneObject* child = root->Child(i);
+    if (child->Name() == name) return child;
+    if (SceneObject* found = FindBelow(child, name)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void TranslateNamed(SceneObject* root,
+                    std::initializer_list<std::pair<std::string_view, int>> labels) {
+  for (const auto& [name, id] : labels) {
+    SceneObject* label = FindBelow(root, name);
+    if (!label || !label->GetComponent<Label>()) {
+      Log::Error("Translated label '{}' is not under '{}'", name, root->Name());
+      continue;
+    }
+    Translated(label, id);
+  }
+}
+
 SceneObject* ButtonImage(SceneObject* parent, std::string name, std::string sprite, Vec3 pos,
                          Color tint) {
   SceneObject* o = Image(parent, std::move(name), std::move(sprite), pos, tint);
@@ -99,6 +138,14 @@ SceneObject* CaptionButton(SceneObject* parent, std::string name, std::string sp
   SceneObject* button = ButtonImage(parent, name, std::move(sprite), pos, tint);
   Text(button, "Label_" + name, std::move(caption), {}, size.x - kCaptionMargin.x,
        size.y - kCaptionMargin.y, style);
+  return button;
+}
+
+SceneObject* CaptionButton(SceneObject* parent, std::string name, std::string sprite,
+                           const Tr& caption, Vec3 pos, const TextStyle& style, Color tint) {
+  SceneObject* button =
+      CaptionButton(parent, name, std::move(sprite), caption.english, pos, style, tint);
+  Translated(button->FindChild("Label_" + name), caption.id);
   return button;
 }
 
@@ -141,9 +188,14 @@ SceneObject* ScreenRoot(SceneTree& tree, std::string name) {
 
 void LongLivedObjects(SceneTree& tree) {
   tree.Create("WordDataLoad")->AddComponent<WordDataLoad>()->_lastTextIdNum = kLastWordId;
+  TranslationTable(tree);
   tree.Create("HeroStateMgr")->AddComponent<HeroStateMgr>();
   tree.Create("SystemStateMgr")->AddComponent<SystemStateMgr>();
   tree.Create("AdMobManager")->AddComponent<AdMobManager>();
+}
+
+void TranslationTable(SceneTree& tree) {
+  tree.Create("LanguageDataLoad")->AddComponent<LanguageDataLoad>()->_lastTextIdNum = kLastTextId;
 }
 
 SceneObject* SoundTable(SceneTree& tree) {
@@ -152,6 +204,17 @@ SceneObject* SoundTable(SceneTree& tree) {
   for (int n = 1; n <= Sfx::kLast; ++n) paths.push_back("Sound/Sound_" + std::to_string(n));
   table->AddComponent<SoundDataAssetLink>()->LoadClips(paths);
   return table;
+}
+
+SceneObject* OneShotSound(SceneObject* parent, std::string name, int soundNum, float delay,
+                          float destroyDelay) {
+  SceneObject* o = Node(parent, std::move(name));
+  o->AddComponent<AudioSource>()->_playOnAwake = false;
+  auto* call = o->AddComponent<SoundCall>();
+  call->_soundNum = soundNum;
+  call->_deleay = delay;
+  call->_destroyDelay = destroyDelay;
+  return o;
 }
 
 SceneObject* SceneLoader(SceneTree& tree, std::string name, std::string scene, float delay) {

@@ -2,8 +2,10 @@
 // Small builders for scene content: every scene builder makes its objects with these, so
 // the scenes read as layouts rather than as engine calls. Positions and sizes are UI units
 // of the 720 x 1280 portrait screen, origin at its centre, y up.
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -33,6 +35,17 @@ inline TextStyle Fitting(TextStyle style) {
   return style;
 }
 
+// A fixed text of a scene, in the UI language: its id in the translation table
+// (assets/text/Language.xml, "TRANS_" + id) and the English text it is built with, which is
+// the table's English entry (a content test holds them equal). The label shows the table's
+// text in the UI language from its first frame on and follows every language switch.
+struct Tr {
+  int id;
+  std::string english;
+};
+// The id of the last text of the translation table (`LanguageDataLoad._lastTextIdNum`).
+inline constexpr int kLastTextId = 203;
+
 // An empty object at a local position.
 eng::SceneObject* Node(eng::SceneObject* parent, std::string name, eng::Vec3 pos = {});
 // An object with a rectangle of the given size (layout, hit region, alpha group).
@@ -46,6 +59,15 @@ eng::SceneObject* Image(eng::SceneObject* parent, std::string name, std::string 
 // A text label.
 eng::SceneObject* Text(eng::SceneObject* parent, std::string name, std::string text, eng::Vec3 pos,
                        float w, float h, const TextStyle& style = {});
+eng::SceneObject* Text(eng::SceneObject* parent, std::string name, const Tr& text, eng::Vec3 pos,
+                       float w, float h, const TextStyle& style = {});
+// Makes the label on obj a translated one, text TRANS_<id>; returns obj.
+eng::SceneObject* Translated(eng::SceneObject* label, int id);
+// Makes the labels below root (inactive ones included) with the given names translated, each
+// with its text id; for labels that helpers or tables of a builder make. A name that is not
+// there is logged.
+void TranslateNamed(eng::SceneObject* root,
+                    std::initializer_list<std::pair<std::string_view, int>> labels);
 // A pressable image; wire it with Clicks(obj).OnClick(target, &Target::Method).
 eng::SceneObject* ButtonImage(eng::SceneObject* parent, std::string name, std::string sprite,
                               eng::Vec3 pos, eng::Color tint = {});
@@ -56,6 +78,9 @@ inline constexpr eng::Vec3 kCaptionMargin{20, 10};
 eng::SceneObject* CaptionButton(eng::SceneObject* parent, std::string name, std::string sprite,
                                 std::string caption, eng::Vec3 pos, const TextStyle& style = {},
                                 eng::Color tint = {});
+eng::SceneObject* CaptionButton(eng::SceneObject* parent, std::string name, std::string sprite,
+                                const Tr& caption, eng::Vec3 pos, const TextStyle& style = {},
+                                eng::Color tint = {});
 // Hides obj (it stays findable with FindAny) and returns it.
 eng::SceneObject* Hidden(eng::SceneObject* obj);
 
@@ -63,12 +88,12 @@ eng::SceneObject* Hidden(eng::SceneObject* obj);
 // "Label_QuestWordJp_A" (words only), "Label_QuestWordJp" and "Label_QuestWordKr" (words with
 // their meanings), and five entries: the speaker "WordStats_0".."WordStats_4" at x = entryX
 // (it carries the entry's WordStats) and, kEntryControlStep to its left as its child, the
-// bookmark control "Bn_BookmarkWord_0".."Bn_BookmarkWord_4" bound to the same entry. The labels keep the left
-// edge that pos and width give and end before the bookmarks.
-// Each word takes two lines, the word and then (with meanings) its meaning; labels centre
-// their lines, so the words-only label and the meanings' label (one line more, as it starts
-// with a line break) sit half a line lower than the words' label, and each entry sits level
-// with its word, or between a word and its meaning.
+// bookmark control "Bn_BookmarkWord_0".."Bn_BookmarkWord_4" bound to the same entry. The labels
+// keep the left edge that pos and width give and end before the bookmarks. Each word takes two
+// lines, the word and then (with meanings) its meaning; labels centre their lines, so the
+// words-only label and the meanings' label (one line more, as it starts with a line break) sit half
+// a line lower than the words' label, and each entry sits level with its word, or between a word
+// and its meaning.
 inline constexpr float kEntryControlStep = 72;
 struct WordListLayout {
   eng::Vec3 pos;  // the centre of the words' label
@@ -86,12 +111,21 @@ eng::SceneObject* ScreenRoot(eng::SceneTree& tree, std::string name);
 inline constexpr int kLastWordId = 684;
 
 // The objects that live for the whole run, made by whichever scene comes first: the word
-// database (last word id 684), the stat tables, the infinite-dungeon flag and the ad manager.
+// database (last word id 684), the translation table (last text id kLastTextId), the stat
+// tables, the infinite-dungeon flag and the ad manager.
 // The copies a later scene makes remove themselves as they wake. Create them before the
 // scene's controller, which reads them as it wakes.
 void LongLivedObjects(eng::SceneTree& tree);
+// The translation table "LanguageDataLoad" alone, for the scenes before the lobby (boot and
+// story), whose labels are translated too; a copy removes itself as it wakes.
+void TranslationTable(eng::SceneTree& tree);
 // The scene's sound clip table "SoundDataAssetLink": clip n at "Sound/Sound_" + n, 1 to 10.
 eng::SceneObject* SoundTable(eng::SceneTree& tree);
+// A one-shot sound object under parent: each time it becomes active (with its parent) it plays
+// clip soundNum of the scene's table after delay seconds, and destroyDelay seconds later it is
+// gone. Put it under an object that shows once in the scene's life.
+eng::SceneObject* OneShotSound(eng::SceneObject* parent, std::string name, int soundNum,
+                               float delay, float destroyDelay = 2);
 // A scene loader: enabling its (disabled) PreLoading loads `scene` after `delay` seconds.
 eng::SceneObject* SceneLoader(eng::SceneTree& tree, std::string name, std::string scene,
                               float delay);

@@ -31,7 +31,7 @@ struct SpeechBox {
 
 void BuildBackground(SceneObject* screen) {
   Image(screen, "Backdrop", "Story_Backdrop", {});
-  Text(screen, "Label_Chapter", "Prologue", {0, 570}, 660, 60,
+  Text(screen, "Label_Chapter", Tr{93, "Prologue"}, {0, 570}, 660, 60,
        {.size = 40,
         .color = kGold,
         .effect = Label::Effect::Outline,
@@ -46,14 +46,14 @@ SpeechBox BuildSpeechBox(SceneObject* screen, StoryMgr* story) {
   SceneObject* box = Image(screen, "MessageGroup", "Story_SpeechBox", {0, -420}, kCream);
   Image(box, "HeroPicFrame", "Story_PortraitFrame", {-232, 56}, kGold);
   Image(box, "HeroPic_0", "Story_HeroPic_0", {-232, 56});
-  Text(box, "Label_SpeakerName", "Hero", {-232, -62}, 172, 40,
+  Text(box, "Label_SpeakerName", Tr{94, "Hero"}, {-232, -62}, 172, 40,
        {.size = 26, .color = kInk, .bold = true});
   SceneObject* text = Text(box, "Label_DialogText", "", {96, 30}, 440, 240,
                            {.size = 28, .color = kInk, .align = Label::Align::Left});
   // A line stands whole a tenth of a second before its next button shows (1 s after it is
   // set), so a press never skips an unread rest.
   text->AddComponent<TypewriterEffect>()->_revealWithin = kRevealWithin;
-  SceneObject* next = CaptionButton(box, "Bn_Next", "Story_NextButton", "Next", {238, -132},
+  SceneObject* next = CaptionButton(box, "Bn_Next", "Story_NextButton", Tr{34, "Next"}, {238, -132},
                                     {.size = 28, .color = kInk, .bold = true}, kGold);
   Clicks(next).OnClick(story, &StoryMgr::NextMessage);
   Hidden(next);
@@ -63,6 +63,7 @@ SpeechBox BuildSpeechBox(SceneObject* screen, StoryMgr* story) {
 }  // namespace
 
 void BuildStoryScene(SceneTree& tree) {
+  TranslationTable(tree);
   SoundTable(tree);
   SceneObject* loader = SceneLoader(tree, "PreLoading_Intro", kIntroSceneName, kLoaderDelay);
   auto* story = tree.Create("StoryMgr")->AddComponent<StoryMgr>();

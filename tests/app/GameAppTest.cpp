@@ -116,6 +116,18 @@ TEST_F(Program, TheGameSeesConfigurationPlatformLanguageAndClock) {
   }
 }
 
+TEST_F(Program, TheLocaleOptionFixesTheDeviceLanguage) {
+  const auto config = folder.Write("game.toml", "[app]\nversion = \"2.0.0\"\n");
+  for (const auto& [locale, language] :
+       {std::pair{"fr_FR", "French"}, {"en", "English"}, {"ko", "Korean"}}) {
+    const int status = RunScript(
+        std::string("frames 1\nexpect text Label_App Linux|2.0.0|com.example.quillmoor|") +
+            language + "|http://127.0.0.1:8080/LoadData_QuillmoorWords.txt|2024-02-29T23:59:30\n",
+        {"--config", config.string(), "--locale", locale, "--now", "2024-02-29T23:59:30"});
+    EXPECT_EQ(status, 0) << locale << ": " << err.str();
+  }
+}
+
 TEST_F(Program, RefusalsBeforeTheStoreIsTouched) {
   struct Case {
     std::vector<std::string> args;
@@ -143,6 +155,7 @@ TEST_F(Program, RefusalsBeforeTheStoreIsTouched) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"stray"}, "unexpected argument 'stray'"},
       {{"--data-dir"}, "--data-dir needs a value"},
+      {{"--locale", "12"}, "--locale needs a language code such as ko, en or fr_FR, not '12'"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RunScript("set pref Written int 1\nframes 1\n", c.args), 2) << c.message;

@@ -165,5 +165,35 @@ TEST(HostEnvironment, SystemLanguageFromTheLocale) {
   for (const auto& c : cases) EXPECT_EQ(With(c.vars).SystemLanguage(), c.language);
 }
 
+TEST(HostEnvironment, TheCommandLinesLocaleFirstTheDesktopsPreferredLanguagesLast) {
+  const auto env = [](std::map<std::string, std::string> vars, std::vector<std::string> preferred) {
+    return HostEnvironment(
+        [vars](const std::string& name) -> std::optional<std::string> {
+          auto it = vars.find(name);
+          return it == vars.end() ? std::nullopt : std::optional<std::string>(it->second);
+        },
+        [preferred] { return preferred; });
+  };
+  EXPECT_EQ(env({{"LANG", "ko_KR"}}, {"fr"}).SystemLanguage("fr_FR"), "French");
+  EXPECT_EQ(env({{"LANG", "en_US"}}, {"fr"}).SystemLanguage("ko"), "Korean");
+  EXPECT_EQ(env({{"LANG", "en_US"}}, {"ko_KR"}).SystemLanguage(), "English");
+  EXPECT_EQ(env({}, {"ko_KR", "en"}).SystemLanguage(), "Korean");
+  EXPECT_EQ(env({}, {}).SystemLanguage(), "English");
+}
+
+TEST(CommandLine, LocaleTakesALanguageCode) {
+  for (const char* good : {"ko", "en", "fr_FR", "ko_KR.UTF-8", "sr@latin", "C", "zh-Hant"}) {
+    const auto parsed = CommandLine::Parse({"--locale", good});
+    ASSERT_TRUE(parsed.ok) << good << ": " << parsed.error;
+    EXPECT_EQ(parsed.options.locale, good);
+  }
+  for (const char* bad : {"", "7", "_KR", "ko KR", "toolonglanguage"}) {
+    const auto parsed = CommandLine::Parse({"--locale", bad});
+    EXPECT_FALSE(parsed.ok) << bad;
+    EXPECT_NE(parsed.error.find("--locale needs a language code"), std::string::npos) << bad;
+  }
+  EXPECT_NE(CommandLine::Usage().find("--locale CODE"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -70,7 +70,8 @@ TEST(SourceLayoutTest, GameFoldersIncludeOnlyWhatIsBelowThem) {
 }
 
 TEST(SourceLayoutTest, TheGameSeesNoPlatformLibrary) {
-  const std::regex platform(R"(^\s*#\s*include\s+<(SDL|curl/|sqlite3|openssl/|toml\+\+))");
+  const std::regex platform(
+      R"(^\s*#\s*include\s+<(SDL|curl/|sqlite3|openssl/|toml\+\+|libnotify/|glib))");
   for (const SourceLine& line : GameLines(platform)) {
     ADD_FAILURE() << line.file << ":" << line.number << " reaches past the engine: " << line.text;
   }

@@ -46,6 +46,8 @@ class FontStack final : public TextMeasurer {
 
   // Whether any face could be opened (text draws nothing otherwise).
   bool Usable() const;
+  // Whether a face has the character (one that none has is left out when drawn).
+  bool HasGlyph(char32_t c) const { return FaceFor(c) >= 0; }
   // Width of one line in pixels at the given size (UI units at scale 1).
   float Width(std::string_view plainLine, int fontSize, bool bold) const override;
   // Renders runs (line breaks inside them) in opaque colours; the caller fades the result.

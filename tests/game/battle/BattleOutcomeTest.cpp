@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BattleFixture.h"
+#include "engine/audio/AudioSource.h"
 #include "game/battle/UiGauge.h"
 
 namespace qm::test {
@@ -298,6 +299,11 @@ TEST(BattleInfiniteDungeon, EndsAtTheFirstBlowNoShieldAbsorbs) {
     EXPECT_TRUE(run.Active("Bn_GoLobby"));
     // No game-over panel and no comeback in a dungeon.
     EXPECT_TRUE(run.At("Panel_PreResult", {1500, 0}));
+    // A new record's marker comes with its fanfare, a moment later.
+    eng::SceneObject* fanfare = run.engine.Tree().FindAny("Sound_NewRecord");
+    ASSERT_NE(fanfare, nullptr);
+    run.Advance(0.5);
+    EXPECT_EQ(fanfare->GetComponent<eng::AudioSource>()->PlayCount(), c.record ? 1 : 0);
   }
 }
 

@@ -196,7 +196,14 @@ std::map<std::string, std::pair<std::string, std::string>> ReadmeTranslations(
   std::string line;
   std::smatch match;
   while (std::getline(lines, line)) {
-    if (std::regex_match(line, match, row)) listed[match[1]] = {match[2], match[3]};
+    if (!std::regex_match(line, match, row)) continue;
+    // A line break of a text is written <br> in its table cell, a bar \|.
+    const auto breaks = [](std::string cell) {
+      for (size_t at; (at = cell.find("<br>")) != std::string::npos;) cell.replace(at, 4, "\n");
+      for (size_t at; (at = cell.find("\\|")) != std::string::npos;) cell.replace(at, 2, "|");
+      return cell;
+    };
+    listed[match[1]] = {breaks(match[2]), breaks(match[3])};
   }
   return listed;
 }

@@ -110,7 +110,7 @@ TEST_F(ShippedTexts, TranslationHoldsTheLobbyLabels) {
   const std::vector<std::string> labels = {
       "Start",      "Heroes", "Shop",    "Options",  "Mailbox", "Daily goals",  "Calendar",
       "Mini games", "Close",  "Level 1", "Level 2",  "Level 3", "Level 4",      "Infinite dungeon",
-      "Energy",     "Gold",   "Ruby",    "Sound",    "Music",   "Notification", "Romanization",
+      "Energy",     "Gold",   "Ruby",    "Sound",    "Music",   "Daily reminder", "Romanization",
       "Language",   "Backup", "Get",     "Complete", "Buy",     "Level up",     "Select"};
   for (const auto& label : labels) {
     const bool found =
@@ -194,8 +194,8 @@ TEST_F(ShippedTexts, EachCheckCatchesItsFault) {
        "TRANS_2: the README lists \"Store\""},
       {"README row missing", readme("| TRANS_2 | Shop | 상점 |\n", ""), readmeCheck,
        "TRANS_2: not listed"},
-      {"README id unknown", readme("| TRANS_2 |", "| TRANS_200 | x | y |\n| TRANS_2 |"),
-       readmeCheck, "TRANS_200: listed in the README, not in the table"},
+      {"README id unknown", readme("| TRANS_2 |", "| TRANS_100000 | x | y |\n| TRANS_2 |"),
+       readmeCheck, "TRANS_100000: listed in the README, not in the table"},
   };
   for (const auto& fault : faults) {
     SCOPED_TRACE(fault._name);

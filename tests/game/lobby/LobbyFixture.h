@@ -44,7 +44,9 @@ class LobbyTest : public ::testing::Test {
   LobbyTest() : LobbyTest(nullptr) {}
   // With a drawing back end (an offscreen one lets scripts tap and take screenshots).
   explicit LobbyTest(std::unique_ptr<eng::RenderBackend> renderer)
-      : engine(MakeSetup(std::move(renderer))) {
+      : LobbyTest(MakeSetup(std::move(renderer))) {}
+  // On a set-up of the test's own, made from MakeSetup.
+  explicit LobbyTest(eng::EngineSetup setup) : engine(std::move(setup)) {
     eng::Log::SetCapture(true);
     eng::Log::SetQuiet(true);
     RegisterGameScenes(engine.GetScenes());
@@ -105,8 +107,8 @@ class LobbyTest : public ::testing::Test {
   }
   eng::PrefStore& Store() { return engine.GetStore(); }
 
- private:
-  static eng::EngineSetup MakeSetup(std::unique_ptr<eng::RenderBackend> renderer) {
+ protected:
+  static eng::EngineSetup MakeSetup(std::unique_ptr<eng::RenderBackend> renderer = nullptr) {
     eng::EngineSetup setup;
     setup.renderer = std::move(renderer);
     setup.clockStart = StartEpoch();
