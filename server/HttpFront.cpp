@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "server/BoundedTaskQueue.h"
+#include "server/GameServiceWire.h"
 #include "server/WireFormat.h"
 
 namespace qmsrv {
@@ -75,7 +76,10 @@ std::vector<UploadedPart> Parts(const httplib::Request& request) {
 }  // namespace
 
 HttpFront::HttpFront(BackupService& service, HttpSettings settings, LogSink log)
-    : _service(service), _settings(std::move(settings)), _log(std::move(log)),
+    : HttpFront(service, nullptr, std::move(settings), std::move(log)) {}
+
+HttpFront::HttpFront(BackupService& service, GameService* game, HttpSettings settings, LogSink log)
+    : _service(service), _game(game), _settings(std::move(settings)), _log(std::move(log)),
       _server(std::make_unique<ListeningServer>()) {
   _settings.basePath = NormalBasePath(_settings.basePath);
   auto& server = *_server;
@@ -193,6 +197,7 @@ void HttpFront::Route() {
                }
                Decorate(request, response);
              });
+  if (_game) RouteGameService();
   server.Options(".*", [this](const httplib::Request& request, httplib::Response& response) {
     const std::string origin = request.get_header_value("Origin");
     if (!origin.empty() && !OriginAllowed(origin)) {
@@ -200,10 +205,11 @@ void HttpFront::Route() {
       return;
     }
     response.status = 204;
-    response.set_header("Allow", "GET, POST, OPTIONS");
+    response.set_header("Allow", "GET, POST, PUT, DELETE, OPTIONS");
     if (!origin.empty()) {
-      response.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-      response.set_header("Access-Control-Allow-Headers", "Content-Type");
+      response.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, OPTIONS");
+      response.set_header("Access-Control-Allow-Headers",
+                          fmt::format("Content-Type, {}", service::kSessionHeader));
       response.set_header("Access-Control-Max-Age", "600");
     }
     Decorate(request, response);
@@ -244,6 +250,49 @@ void HttpFront::Route() {
     _log(fmt::format("{} {} {} {} {:.1f} ms", UtcNow(), Printable(request.method),
                      Printable(request.path), response.status, milliseconds));
   });
+}
+
+void HttpFront::RouteGameService() {
+  auto& server = *_server;
+  const std::string base = EscapeRegex(_settings.basePath);
+  const std::string part = "([^/]+)";
+  // Hands the request to the game service with its path parts (account first, then name,
+  // or the one part as `one`).
+  enum class One { Account, Name };
+  auto handler = [this](One one, Reply (GameService::*call)(const ServiceRequest&)) {
+    return [this, one, call](const httplib::Request& request, httplib::Response& response) {
+      ServiceRequest in;
+      in.body = request.body;
+      in.token = request.get_header_value(std::string(service::kSessionHeader));
+      in.address = Address(request);
+      if (request.matches.size() == 2) {
+        (one == One::Account ? in.account : in.name) = request.matches[1].str();
+      } else if (request.matches.size() == 3) {
+        in.account = request.matches[1].str();
+        in.name = request.matches[2].str();
+      }
+      if (request.has_param("top")) in.query = request.get_param_value("top");
+      Send((_game->*call)(in), response);
+      Decorate(request, response);
+    };
+  };
+  const std::string accounts = base + EscapeRegex(service::kAccounts);
+  const std::string sessions = base + EscapeRegex(service::kSessions);
+  const std::string boards = base + EscapeRegex(service::kBoards) + part;
+  const std::string saves = base + EscapeRegex(service::kSaves) + part;
+  const std::string achievements = base + EscapeRegex(service::kAchievements) + part;
+  server.Post(accounts, handler(One::Account, &GameService::CreateAccount));
+  server.Post(sessions, handler(One::Account, &GameService::SignIn));
+  server.Delete(sessions, handler(One::Account, &GameService::SignOut));
+  server.Post(boards + EscapeRegex(service::kScoresSuffix),
+              handler(One::Name, &GameService::ReportScore));
+  server.Get(boards, handler(One::Name, &GameService::ReadBoard));
+  server.Get(saves, handler(One::Account, &GameService::ListSaves));
+  server.Get(saves + "/" + part, handler(One::Account, &GameService::ReadSave));
+  server.Put(saves + "/" + part, handler(One::Account, &GameService::CommitSave));
+  server.Delete(saves + "/" + part, handler(One::Account, &GameService::DeleteSave));
+  server.Get(achievements, handler(One::Account, &GameService::ListAchievements));
+  server.Put(achievements + "/" + part, handler(One::Account, &GameService::ReportAchievement));
 }
 
 int HttpFront::Bind() {

@@ -1,5 +1,6 @@
 #pragma once
-// The HTTP side: routes below the base path to the backup service, answers CORS preflights
+// The HTTP side: routes below the base path to the backup service and the game service
+// (when one is given), answers CORS preflights
 // for the configured origins, refuses bodies over the limit, and writes one log line per
 // request (method, path without the query, status, duration; never a query value).
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "server/BackupService.h"
+#include "server/GameService.h"
 
 namespace httplib {
 class Server;
@@ -37,6 +39,8 @@ class HttpFront {
   using LogSink = std::function<void(std::string_view line)>;
 
   HttpFront(BackupService& service, HttpSettings settings, LogSink log);
+  // With the game service's routes too (game may be null: the backup alone).
+  HttpFront(BackupService& service, GameService* game, HttpSettings settings, LogSink log);
   ~HttpFront();
   HttpFront(const HttpFront&) = delete;
   HttpFront& operator=(const HttpFront&) = delete;
@@ -58,12 +62,14 @@ class HttpFront {
 
  private:
   void Route();
+  void RouteGameService();
   void Decorate(const httplib::Request& request, httplib::Response& response) const;
   bool OriginAllowed(const std::string& origin) const;
   void Send(const Reply& reply, httplib::Response& response) const;
   std::string Address(const httplib::Request& request) const;
 
   BackupService& _service;
+  GameService* _game = nullptr;
   HttpSettings _settings;
   LogSink _log;
   std::unique_ptr<httplib::Server> _server;

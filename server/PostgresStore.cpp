@@ -50,6 +50,47 @@ const char* const kMigrations[] = {
     CREATE INDEX fetch_grants_by_account ON fetch_grants(account_id, address, expires_ms);
     CREATE INDEX fetch_grants_by_time ON fetch_grants(expires_ms);
     )sql",
+    // The game service: sessions, leaderboards, saved games, achievements.
+    R"sql(
+    CREATE TABLE sessions (
+      token_hash TEXT PRIMARY KEY,
+      account_id TEXT NOT NULL REFERENCES accounts(id),
+      created_ms BIGINT NOT NULL,
+      expires_ms BIGINT NOT NULL
+    );
+    CREATE INDEX sessions_by_time ON sessions(expires_ms);
+    CREATE TABLE scores (
+      board       TEXT NOT NULL,
+      account_id  TEXT NOT NULL REFERENCES accounts(id),
+      score       BIGINT NOT NULL,
+      reported_ms BIGINT NOT NULL,
+      PRIMARY KEY (board, account_id)
+    );
+    CREATE INDEX scores_by_rank ON scores(board, score DESC, reported_ms, account_id);
+    CREATE TABLE score_reports (
+      account_id TEXT NOT NULL,
+      at_ms      BIGINT NOT NULL
+    );
+    CREATE INDEX score_reports_by_account ON score_reports(account_id, at_ms);
+    CREATE INDEX score_reports_by_time ON score_reports(at_ms);
+    CREATE TABLE saved_games (
+      account_id   TEXT NOT NULL REFERENCES accounts(id),
+      name         TEXT NOT NULL,
+      data         BYTEA NOT NULL,
+      play_time_ms BIGINT NOT NULL,
+      modified_ms  BIGINT NOT NULL,
+      description  TEXT NOT NULL,
+      PRIMARY KEY (account_id, name)
+    );
+    CREATE TABLE achievements (
+      account_id     TEXT NOT NULL REFERENCES accounts(id),
+      achievement_id TEXT NOT NULL,
+      progress       BIGINT NOT NULL,
+      target         BIGINT NOT NULL,
+      unlocked_ms    BIGINT,
+      PRIMARY KEY (account_id, achievement_id)
+    );
+    )sql",
 };
 
 // Prepared once per connection.
@@ -95,6 +136,55 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"prune_failures", "DELETE FROM password_failures WHERE at_ms <= $1"},
     {"prune_locks", "DELETE FROM locks WHERE until_ms <= $1"},
     {"prune_grants", "DELETE FROM fetch_grants WHERE expires_ms <= $1"},
+    {"prune_sessions", "DELETE FROM sessions WHERE expires_ms <= $1"},
+    {"prune_score_reports", "DELETE FROM score_reports WHERE at_ms <= $1"},
+    {"put_session",
+     "INSERT INTO sessions (token_hash, account_id, created_ms, expires_ms) VALUES ($1, $2, $3, $4)"},
+    {"session_account",
+     "SELECT account_id FROM sessions WHERE token_hash = $1 AND expires_ms > $2"},
+    {"delete_session", "DELETE FROM sessions WHERE token_hash = $1"},
+    {"count_score_reports",
+     "SELECT count(*) FROM score_reports WHERE account_id = $1 AND at_ms > $2"},
+    {"insert_score_report", "INSERT INTO score_reports (account_id, at_ms) VALUES ($1, $2)"},
+    {"raise_score",
+     "INSERT INTO scores (board, account_id, score, reported_ms) VALUES ($1, $2, $3, $4) "
+     "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, "
+     "reported_ms = excluded.reported_ms WHERE excluded.score > scores.score"},
+    {"own_score", "SELECT score, reported_ms FROM scores WHERE board = $1 AND account_id = $2"},
+    {"board_top",
+     "SELECT account_id, score FROM scores WHERE board = $1 "
+     "ORDER BY score DESC, reported_ms, account_id LIMIT $2"},
+    {"count_above", "SELECT count(*) FROM scores WHERE board = $1 AND score > $2"},
+    {"count_tied_before",
+     "SELECT count(*) FROM scores WHERE board = $1 AND score = $2 "
+     "AND (reported_ms, account_id) < ($3, $4)"},
+    {"commit_save",
+     "INSERT INTO saved_games (account_id, name, data, play_time_ms, modified_ms, description) "
+     "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (account_id, name) DO UPDATE SET "
+     "data = excluded.data, play_time_ms = excluded.play_time_ms, "
+     "modified_ms = excluded.modified_ms, description = excluded.description "
+     "WHERE excluded.play_time_ms >= saved_games.play_time_ms"},
+    {"save_meta",
+     "SELECT name, play_time_ms, modified_ms, description, length(data) FROM saved_games "
+     "WHERE account_id = $1 AND name = $2"},
+    {"read_save",
+     "SELECT name, data, play_time_ms, modified_ms, description FROM saved_games "
+     "WHERE account_id = $1 AND name = $2"},
+    {"list_saves",
+     "SELECT name, play_time_ms, modified_ms, description, length(data) FROM saved_games "
+     "WHERE account_id = $1 ORDER BY modified_ms DESC, name LIMIT $2"},
+    {"delete_save", "DELETE FROM saved_games WHERE account_id = $1 AND name = $2"},
+    {"report_achievement",
+     "INSERT INTO achievements (account_id, achievement_id, progress, target, unlocked_ms) "
+     "VALUES ($1, $2, $3::BIGINT, $4::BIGINT, CASE WHEN $3::BIGINT >= $4::BIGINT THEN $5::BIGINT END) "
+     "ON CONFLICT (account_id, achievement_id) DO UPDATE SET "
+     "progress = greatest(achievements.progress, excluded.progress), target = excluded.target, "
+     "unlocked_ms = coalesce(achievements.unlocked_ms, CASE WHEN "
+     "greatest(achievements.progress, excluded.progress) >= excluded.target THEN $5::BIGINT END) "
+     "RETURNING achievement_id, progress, target, unlocked_ms"},
+    {"list_achievements",
+     "SELECT achievement_id, progress, target, unlocked_ms FROM achievements "
+     "WHERE account_id = $1 ORDER BY achievement_id"},
 };
 
 std::string S(std::string_view text) { return std::string(text); }
@@ -322,8 +412,200 @@ void PostgresStore::Prune(std::int64_t nowMs, const LockoutPolicy& policy) {
                        I(nowMs - std::max(policy.pairWindowMs, policy.idWindowMs)));
     work.exec_prepared("prune_locks", I(nowMs));
     work.exec_prepared("prune_grants", I(nowMs));
+    work.exec_prepared("prune_sessions", I(nowMs));
+    work.exec_prepared("prune_score_reports", I(nowMs - kScoreReportsKeptMs));
     work.commit();
   });
+}
+
+// --- the game service ---
+
+bool PostgresStore::CreateAccount(std::string_view id, std::string_view passwordHash,
+                                  std::int64_t nowMs) {
+  bool created = false;
+  WithConnection([&](Connection& connection) {
+    pqxx::work work(connection.db);
+    created = work.exec_prepared("create_account", S(id), S(passwordHash), I(nowMs))
+                  .affected_rows() > 0;
+    work.commit();
+  });
+  return created;
+}
+
+void PostgresStore::PutSession(std::string_view tokenHash, std::string_view accountId,
+                               std::int64_t nowMs, std::int64_t expiresMs) {
+  WithConnection([&](Connection& connection) {
+    pqxx::work work(connection.db);
+    work.exec_prepared("put_session", S(tokenHash), S(accountId), I(nowMs), I(expiresMs));
+    work.commit();
+  });
+}
+
+std::optional<std::string> PostgresStore::SessionAccount(std::string_view tokenHash,
+                                                         std::int64_t nowMs) {
+  std::optional<std::string> account;
+  WithConnection([&](Connection& connection) {
+    pqxx::nontransaction work(connection.db);
+    auto rows = work.exec_prepared("session_account", S(tokenHash), I(nowMs));
+    account.reset();
+    if (!rows.empty()) account = rows[0][0].as<std::string>();
+  });
+  return account;
+}
+
+void PostgresStore::DeleteSession(std::string_view tokenHash) {
+  WithConnection([&](Connection& connection) {
+    pqxx::work work(connection.db);
+    work.exec_prepared("delete_session", S(tokenHash));
+    work.commit();
+  });
+}
+
+ScoreReport PostgresStore::ReportScore(std::string_view board, std::string_view accountId,
+                                       std::int64_t score, std::int64_t nowMs, int limit,
+                                       std::int64_t windowMs) {
+  ScoreReport report;
+  WithConnection([&](Connection& connection) {
+    report = {};
+    pqxx::work work(connection.db);
+    // Reports of one account are counted one at a time, so none slips past the limit.
+    work.exec_prepared("lock_account_row", S(accountId));
+    const auto counted =
+        work.exec_prepared("count_score_reports", S(accountId), I(nowMs - windowMs))[0][0]
+            .as<long long>();
+    if (counted >= limit) {
+      report.outcome = ScoreReport::Outcome::RateLimited;
+    } else {
+      work.exec_prepared("insert_score_report", S(accountId), I(nowMs));
+      const bool raised =
+          work.exec_prepared("raise_score", S(board), S(accountId), I(score), I(nowMs))
+              .affected_rows() > 0;
+      report.outcome = raised ? ScoreReport::Outcome::Raised : ScoreReport::Outcome::Kept;
+    }
+    auto rows = work.exec_prepared("own_score", S(board), S(accountId));
+    if (!rows.empty()) report.best = rows[0][0].as<long long>();
+    if (report.outcome != ScoreReport::Outcome::RateLimited) work.commit();
+  });
+  return report;
+}
+
+BoardView PostgresStore::ReadBoard(std::string_view board, std::string_view accountId, int top) {
+  BoardView view;
+  WithConnection([&](Connection& connection) {
+    view = {};
+    // One snapshot for the list and the own place.
+    pqxx::read_transaction work(connection.db);
+    for (const auto& row : work.exec_prepared("board_top", S(board), top)) {
+      view.top.push_back({static_cast<std::int64_t>(view.top.size()) + 1,
+                          row[0].as<std::string>(), row[1].as<long long>()});
+    }
+    auto own = work.exec_prepared("own_score", S(board), S(accountId));
+    if (own.empty()) return;
+    const long long score = own[0][0].as<long long>();
+    const long long reportedMs = own[0][1].as<long long>();
+    const long long above =
+        work.exec_prepared("count_above", S(board), score)[0][0].as<long long>() +
+        work.exec_prepared("count_tied_before", S(board), score, reportedMs, S(accountId))[0][0]
+            .as<long long>();
+    view.own = BoardEntry{above + 1, std::string(accountId), score};
+  });
+  return view;
+}
+
+namespace {
+
+SavedGameRecord SaveMeta(const pqxx::row& row) {
+  return {row[0].as<std::string>(), {}, row[1].as<long long>(), row[2].as<long long>(),
+          row[3].as<std::string>(), row[4].as<long long>()};
+}
+
+AchievementRecord Achievement(const pqxx::row& row) {
+  AchievementRecord record{row[0].as<std::string>(), row[1].as<long long>(),
+                           row[2].as<long long>(), std::nullopt};
+  if (!row[3].is_null()) record.unlockedMs = row[3].as<long long>();
+  return record;
+}
+
+}  // namespace
+
+SaveCommit PostgresStore::CommitSave(std::string_view accountId, const SavedGameRecord& save) {
+  SaveCommit commit;
+  WithConnection([&](Connection& connection) {
+    commit = {};
+    pqxx::work work(connection.db);
+    commit.written = work.exec_prepared("commit_save", S(accountId), save.name, Bytes(save.data),
+                                        I(save.playTimeMs), I(save.modifiedMs), save.description)
+                         .affected_rows() > 0;
+    auto rows = work.exec_prepared("save_meta", S(accountId), save.name);
+    if (!rows.empty()) commit.kept = SaveMeta(rows[0]);
+    work.commit();
+  });
+  return commit;
+}
+
+std::optional<SavedGameRecord> PostgresStore::ReadSave(std::string_view accountId,
+                                                       std::string_view name) {
+  std::optional<SavedGameRecord> save;
+  WithConnection([&](Connection& connection) {
+    save.reset();
+    pqxx::nontransaction work(connection.db);
+    auto rows = work.exec_prepared("read_save", S(accountId), S(name));
+    if (rows.empty()) return;
+    const auto& row = rows[0];
+    save = SavedGameRecord{row[0].as<std::string>(), pqxx::binarystring(row[1]).str(),
+                           row[2].as<long long>(), row[3].as<long long>(),
+                           row[4].as<std::string>(), 0};
+    save->bytes = static_cast<std::int64_t>(save->data.size());
+  });
+  return save;
+}
+
+std::vector<SavedGameRecord> PostgresStore::ListSaves(std::string_view accountId, int limit) {
+  std::vector<SavedGameRecord> saves;
+  WithConnection([&](Connection& connection) {
+    saves.clear();
+    pqxx::nontransaction work(connection.db);
+    for (const auto& row : work.exec_prepared("list_saves", S(accountId), limit)) {
+      saves.push_back(SaveMeta(row));
+    }
+  });
+  return saves;
+}
+
+bool PostgresStore::DeleteSave(std::string_view accountId, std::string_view name) {
+  bool deleted = false;
+  WithConnection([&](Connection& connection) {
+    pqxx::work work(connection.db);
+    deleted = work.exec_prepared("delete_save", S(accountId), S(name)).affected_rows() > 0;
+    work.commit();
+  });
+  return deleted;
+}
+
+AchievementRecord PostgresStore::ReportAchievement(std::string_view accountId,
+                                                   std::string_view id, std::int64_t progress,
+                                                   std::int64_t target, std::int64_t nowMs) {
+  AchievementRecord record;
+  WithConnection([&](Connection& connection) {
+    pqxx::work work(connection.db);
+    auto rows = work.exec_prepared("report_achievement", S(accountId), S(id), I(progress),
+                                   I(target), I(nowMs));
+    record = Achievement(rows[0]);
+    work.commit();
+  });
+  return record;
+}
+
+std::vector<AchievementRecord> PostgresStore::ListAchievements(std::string_view accountId) {
+  std::vector<AchievementRecord> records;
+  WithConnection([&](Connection& connection) {
+    records.clear();
+    pqxx::nontransaction work(connection.db);
+    for (const auto& row : work.exec_prepared("list_achievements", S(accountId))) {
+      records.push_back(Achievement(row));
+    }
+  });
+  return records;
 }
 
 }  // namespace qmsrv

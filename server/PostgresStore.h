@@ -33,6 +33,25 @@ class PostgresStore final : public Store {
                                           std::int64_t nowMs) override;
   bool MarkRestored(std::string_view id, std::int64_t servedSinceMs) override;
   void Prune(std::int64_t nowMs, const LockoutPolicy& policy) override;
+  bool CreateAccount(std::string_view id, std::string_view passwordHash,
+                     std::int64_t nowMs) override;
+  void PutSession(std::string_view tokenHash, std::string_view accountId, std::int64_t nowMs,
+                  std::int64_t expiresMs) override;
+  std::optional<std::string> SessionAccount(std::string_view tokenHash,
+                                            std::int64_t nowMs) override;
+  void DeleteSession(std::string_view tokenHash) override;
+  ScoreReport ReportScore(std::string_view board, std::string_view accountId, std::int64_t score,
+                          std::int64_t nowMs, int limit, std::int64_t windowMs) override;
+  BoardView ReadBoard(std::string_view board, std::string_view accountId, int top) override;
+  SaveCommit CommitSave(std::string_view accountId, const SavedGameRecord& save) override;
+  std::optional<SavedGameRecord> ReadSave(std::string_view accountId,
+                                          std::string_view name) override;
+  std::vector<SavedGameRecord> ListSaves(std::string_view accountId, int limit) override;
+  bool DeleteSave(std::string_view accountId, std::string_view name) override;
+  AchievementRecord ReportAchievement(std::string_view accountId, std::string_view id,
+                                      std::int64_t progress, std::int64_t target,
+                                      std::int64_t nowMs) override;
+  std::vector<AchievementRecord> ListAchievements(std::string_view accountId) override;
 
  private:
   struct Connection;  // a libpqxx connection with this store's prepared statements

@@ -80,6 +80,8 @@ class Table {
 };
 
 void Finish(ServerConfig& config) {
+  // One lockout per id: the game service's sign-in counts failures with the backup's.
+  config.gameService.lockout = config.service.lockout;
   if (config.store.databaseUrl.empty()) {
     config.store.sqliteFile = (std::filesystem::path(config.dataDir) / "backups.sqlite3").string();
   }
@@ -134,6 +136,16 @@ ServerConfig LoadConfig(const std::string& path) {
     }
   }
   {
+    Table game(root, "game_service", path);
+    game.Boolean("enabled", config.gameServiceEnabled);
+    int sessionDays = 30, reportsPerMinute = config.gameService.scoreReportLimit;
+    game.Integer("session_days", sessionDays, 1, 365);
+    game.Integer("score_reports_per_minute", reportsPerMinute, 1, 10000);
+    game.RefuseOthers();
+    config.gameService.sessionMs = std::int64_t{sessionDays} * 24 * 3600 * 1000;
+    config.gameService.scoreReportLimit = reportsPerMinute;
+  }
+  {
     Table passwords(root, "passwords", path);
     passwords.Integer("hash_workers", config.hashWorkers, 1, 256);
     passwords.Integer("queue_wait_seconds", config.hashQueueWaitSeconds, 1, 600);
@@ -141,7 +153,8 @@ ServerConfig LoadConfig(const std::string& path) {
     passwords.RefuseOthers();
   }
   for (const auto& [key, node] : root) {
-    static const std::set<std::string> kTables = {"server", "storage", "backup", "passwords"};
+    static const std::set<std::string> kTables = {"server", "storage", "backup", "game_service",
+                                                 "passwords"};
     if (!kTables.count(std::string(key.str()))) {
       throw ConfigError(fmt::format("{}: [{}] is not a known table", path, key.str()));
     }

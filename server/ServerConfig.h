@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/BackupService.h"
+#include "server/GameService.h"
 #include "server/HttpFront.h"
 #include "server/PasswordHasher.h"
 #include "server/Store.h"
@@ -30,6 +31,8 @@ struct ServerConfig {
     settings.sharedKey = kDefaultSharedKey;
     return settings;
   }();
+  bool gameServiceEnabled = true;  // the sign-in, leaderboard, saved-game routes
+  GameServiceSettings gameService;
   int hashWorkers = 2;
   int hashQueueWaitSeconds = 10;
   bool testFastHashes = false;  // the smallest Argon2id cost: for tests only

@@ -51,6 +51,47 @@ const char* const kMigrations[] = {
     CREATE INDEX fetch_grants_by_account ON fetch_grants(account_id, address, expires_ms);
     CREATE INDEX fetch_grants_by_time ON fetch_grants(expires_ms);
     )sql",
+    // The game service: sessions, leaderboards, saved games, achievements.
+    R"sql(
+    CREATE TABLE sessions (
+      token_hash TEXT PRIMARY KEY,
+      account_id TEXT NOT NULL REFERENCES accounts(id),
+      created_ms INTEGER NOT NULL,
+      expires_ms INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    CREATE INDEX sessions_by_time ON sessions(expires_ms);
+    CREATE TABLE scores (
+      board       TEXT NOT NULL,
+      account_id  TEXT NOT NULL REFERENCES accounts(id),
+      score       INTEGER NOT NULL,
+      reported_ms INTEGER NOT NULL,
+      PRIMARY KEY (board, account_id)
+    ) WITHOUT ROWID;
+    CREATE INDEX scores_by_rank ON scores(board, score DESC, reported_ms, account_id);
+    CREATE TABLE score_reports (
+      account_id TEXT NOT NULL,
+      at_ms      INTEGER NOT NULL
+    );
+    CREATE INDEX score_reports_by_account ON score_reports(account_id, at_ms);
+    CREATE INDEX score_reports_by_time ON score_reports(at_ms);
+    CREATE TABLE saved_games (
+      account_id   TEXT NOT NULL REFERENCES accounts(id),
+      name         TEXT NOT NULL,
+      data         BLOB NOT NULL,
+      play_time_ms INTEGER NOT NULL,
+      modified_ms  INTEGER NOT NULL,
+      description  TEXT NOT NULL,
+      PRIMARY KEY (account_id, name)
+    ) WITHOUT ROWID;
+    CREATE TABLE achievements (
+      account_id     TEXT NOT NULL REFERENCES accounts(id),
+      achievement_id TEXT NOT NULL,
+      progress       INTEGER NOT NULL,
+      target         INTEGER NOT NULL,
+      unlocked_ms    INTEGER,
+      PRIMARY KEY (account_id, achievement_id)
+    ) WITHOUT ROWID;
+    )sql",
 };
 
 [[noreturn]] void Fail(sqlite3* db, const char* what) {
@@ -130,6 +171,7 @@ class Query {
   void Run() { while (Step()) {} }
   std::int64_t ColumnInt(int column) const { return sqlite3_column_int64(_statement, column); }
   bool ColumnNull(int column) const { return sqlite3_column_type(_statement, column) == SQLITE_NULL; }
+  std::string ColumnText(int column) const { return ColumnBytes(column); }
   std::string ColumnBytes(int column) const {
     const void* data = sqlite3_column_blob(_statement, column);
     const int size = sqlite3_column_bytes(_statement, column);
@@ -414,7 +456,232 @@ void SqliteStore::Prune(std::int64_t nowMs, const LockoutPolicy& policy) {
       .Int(nowMs - keepFailuresMs).Run();
   Query(*connection, "DELETE FROM locks WHERE until_ms <= ?1").Int(nowMs).Run();
   Query(*connection, "DELETE FROM fetch_grants WHERE expires_ms <= ?1").Int(nowMs).Run();
+  Query(*connection, "DELETE FROM sessions WHERE expires_ms <= ?1").Int(nowMs).Run();
+  Query(*connection, "DELETE FROM score_reports WHERE at_ms <= ?1")
+      .Int(nowMs - kScoreReportsKeptMs).Run();
   transaction.Commit();
+}
+
+// --- the game service ---
+
+bool SqliteStore::CreateAccount(std::string_view id, std::string_view passwordHash,
+                                std::int64_t nowMs) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  Query query(*connection,
+              "INSERT INTO accounts (id, password_hash, created_ms) VALUES (?1, ?2, ?3) "
+              "ON CONFLICT (id) DO NOTHING");
+  query.Text(id).Text(passwordHash).Int(nowMs).Run();
+  const bool created = query.Changes() > 0;
+  transaction.Commit();
+  return created;
+}
+
+void SqliteStore::PutSession(std::string_view tokenHash, std::string_view accountId,
+                             std::int64_t nowMs, std::int64_t expiresMs) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  Query(*connection,
+        "INSERT INTO sessions (token_hash, account_id, created_ms, expires_ms) "
+        "VALUES (?1, ?2, ?3, ?4)")
+      .Text(tokenHash).Text(accountId).Int(nowMs).Int(expiresMs).Run();
+  transaction.Commit();
+}
+
+std::optional<std::string> SqliteStore::SessionAccount(std::string_view tokenHash,
+                                                       std::int64_t nowMs) {
+  Lease connection(*this);
+  Query query(*connection,
+              "SELECT account_id FROM sessions WHERE token_hash = ?1 AND expires_ms > ?2");
+  query.Text(tokenHash).Int(nowMs);
+  if (!query.Step()) return std::nullopt;
+  return query.ColumnText(0);
+}
+
+void SqliteStore::DeleteSession(std::string_view tokenHash) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  Query(*connection, "DELETE FROM sessions WHERE token_hash = ?1").Text(tokenHash).Run();
+  transaction.Commit();
+}
+
+ScoreReport SqliteStore::ReportScore(std::string_view board, std::string_view accountId,
+                                     std::int64_t score, std::int64_t nowMs, int limit,
+                                     std::int64_t windowMs) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  ScoreReport report;
+  {
+    Query query(*connection,
+                "SELECT count(*) FROM score_reports WHERE account_id = ?1 AND at_ms > ?2");
+    query.Text(accountId).Int(nowMs - windowMs);
+    if (query.Step() && query.ColumnInt(0) >= limit) {
+      report.outcome = ScoreReport::Outcome::RateLimited;
+    }
+  }
+  if (report.outcome != ScoreReport::Outcome::RateLimited) {
+    Query(*connection, "INSERT INTO score_reports (account_id, at_ms) VALUES (?1, ?2)")
+        .Text(accountId).Int(nowMs).Run();
+    Query query(*connection,
+                "INSERT INTO scores (board, account_id, score, reported_ms) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, "
+                "reported_ms = excluded.reported_ms WHERE excluded.score > scores.score");
+    query.Text(board).Text(accountId).Int(score).Int(nowMs).Run();
+    report.outcome = query.Changes() > 0 ? ScoreReport::Outcome::Raised : ScoreReport::Outcome::Kept;
+  }
+  {
+    Query query(*connection, "SELECT score FROM scores WHERE board = ?1 AND account_id = ?2");
+    query.Text(board).Text(accountId);
+    if (query.Step()) report.best = query.ColumnInt(0);
+  }
+  if (report.outcome != ScoreReport::Outcome::RateLimited) transaction.Commit();
+  return report;
+}
+
+BoardView SqliteStore::ReadBoard(std::string_view board, std::string_view accountId, int top) {
+  Lease connection(*this);
+  BoardView view;
+  {
+    Query query(*connection,
+                "SELECT account_id, score FROM scores WHERE board = ?1 "
+                "ORDER BY score DESC, reported_ms, account_id LIMIT ?2");
+    query.Text(board).Int(top);
+    while (query.Step()) {
+      view.top.push_back({static_cast<std::int64_t>(view.top.size()) + 1, query.ColumnText(0),
+                          query.ColumnInt(1)});
+    }
+  }
+  std::int64_t score = 0, reportedMs = 0;
+  {
+    Query query(*connection,
+                "SELECT score, reported_ms FROM scores WHERE board = ?1 AND account_id = ?2");
+    query.Text(board).Text(accountId);
+    if (!query.Step()) return view;
+    score = query.ColumnInt(0);
+    reportedMs = query.ColumnInt(1);
+  }
+  // Two range counts over the ranking index: the better scores, and the same score
+  // reported earlier (or at the same moment by a smaller id).
+  std::int64_t above = 0;
+  {
+    Query query(*connection, "SELECT count(*) FROM scores WHERE board = ?1 AND score > ?2");
+    query.Text(board).Int(score);
+    if (query.Step()) above = query.ColumnInt(0);
+  }
+  {
+    Query query(*connection,
+                "SELECT count(*) FROM scores WHERE board = ?1 AND score = ?2 "
+                "AND (reported_ms, account_id) < (?3, ?4)");
+    query.Text(board).Int(score).Int(reportedMs).Text(accountId);
+    if (query.Step()) above += query.ColumnInt(0);
+  }
+  view.own = BoardEntry{above + 1, std::string(accountId), score};
+  return view;
+}
+
+SaveCommit SqliteStore::CommitSave(std::string_view accountId, const SavedGameRecord& save) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  SaveCommit commit;
+  Query(*connection,
+        "INSERT INTO saved_games (account_id, name, data, play_time_ms, modified_ms, description) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (account_id, name) DO UPDATE SET "
+        "data = excluded.data, play_time_ms = excluded.play_time_ms, "
+        "modified_ms = excluded.modified_ms, description = excluded.description "
+        "WHERE excluded.play_time_ms >= saved_games.play_time_ms")
+      .Text(accountId).Text(save.name).Blob(save.data).Int(save.playTimeMs).Int(save.modifiedMs)
+      .Text(save.description).Run();
+  commit.written = sqlite3_changes((*connection).db) > 0;
+  Query query(*connection,
+              "SELECT name, play_time_ms, modified_ms, description, length(data) FROM saved_games "
+              "WHERE account_id = ?1 AND name = ?2");
+  query.Text(accountId).Text(save.name);
+  if (query.Step()) {
+    commit.kept = {query.ColumnText(0), {}, query.ColumnInt(1), query.ColumnInt(2),
+                   query.ColumnText(3), query.ColumnInt(4)};
+  }
+  transaction.Commit();
+  return commit;
+}
+
+std::optional<SavedGameRecord> SqliteStore::ReadSave(std::string_view accountId,
+                                                     std::string_view name) {
+  Lease connection(*this);
+  Query query(*connection,
+              "SELECT name, data, play_time_ms, modified_ms, description FROM saved_games "
+              "WHERE account_id = ?1 AND name = ?2");
+  query.Text(accountId).Text(name);
+  if (!query.Step()) return std::nullopt;
+  SavedGameRecord save{query.ColumnText(0), query.ColumnBytes(1), query.ColumnInt(2),
+                       query.ColumnInt(3), query.ColumnText(4), 0};
+  save.bytes = static_cast<std::int64_t>(save.data.size());
+  return save;
+}
+
+std::vector<SavedGameRecord> SqliteStore::ListSaves(std::string_view accountId, int limit) {
+  Lease connection(*this);
+  Query query(*connection,
+              "SELECT name, play_time_ms, modified_ms, description, length(data) FROM saved_games "
+              "WHERE account_id = ?1 ORDER BY modified_ms DESC, name LIMIT ?2");
+  query.Text(accountId).Int(limit);
+  std::vector<SavedGameRecord> saves;
+  while (query.Step()) {
+    saves.push_back({query.ColumnText(0), {}, query.ColumnInt(1), query.ColumnInt(2),
+                     query.ColumnText(3), query.ColumnInt(4)});
+  }
+  return saves;
+}
+
+bool SqliteStore::DeleteSave(std::string_view accountId, std::string_view name) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  Query query(*connection, "DELETE FROM saved_games WHERE account_id = ?1 AND name = ?2");
+  query.Text(accountId).Text(name).Run();
+  const bool deleted = query.Changes() > 0;
+  transaction.Commit();
+  return deleted;
+}
+
+AchievementRecord SqliteStore::ReportAchievement(std::string_view accountId, std::string_view id,
+                                                 std::int64_t progress, std::int64_t target,
+                                                 std::int64_t nowMs) {
+  Lease connection(*this);
+  WriteTransaction transaction(*this, *connection);
+  Query(*connection,
+        "INSERT INTO achievements (account_id, achievement_id, progress, target, unlocked_ms) "
+        "VALUES (?1, ?2, ?3, ?4, CASE WHEN ?3 >= ?4 THEN ?5 END) "
+        "ON CONFLICT (account_id, achievement_id) DO UPDATE SET "
+        "progress = max(achievements.progress, excluded.progress), target = excluded.target, "
+        "unlocked_ms = coalesce(achievements.unlocked_ms, CASE WHEN "
+        "max(achievements.progress, excluded.progress) >= excluded.target THEN ?5 END)")
+      .Text(accountId).Text(id).Int(progress).Int(target).Int(nowMs).Run();
+  Query query(*connection,
+              "SELECT achievement_id, progress, target, unlocked_ms FROM achievements "
+              "WHERE account_id = ?1 AND achievement_id = ?2");
+  query.Text(accountId).Text(id);
+  AchievementRecord record;
+  if (query.Step()) {
+    record = {query.ColumnText(0), query.ColumnInt(1), query.ColumnInt(2), std::nullopt};
+    if (!query.ColumnNull(3)) record.unlockedMs = query.ColumnInt(3);
+  }
+  transaction.Commit();
+  return record;
+}
+
+std::vector<AchievementRecord> SqliteStore::ListAchievements(std::string_view accountId) {
+  Lease connection(*this);
+  Query query(*connection,
+              "SELECT achievement_id, progress, target, unlocked_ms FROM achievements "
+              "WHERE account_id = ?1 ORDER BY achievement_id");
+  query.Text(accountId);
+  std::vector<AchievementRecord> records;
+  while (query.Step()) {
+    AchievementRecord record{query.ColumnText(0), query.ColumnInt(1), query.ColumnInt(2),
+                             std::nullopt};
+    if (!query.ColumnNull(3)) record.unlockedMs = query.ColumnInt(3);
+    records.push_back(std::move(record));
+  }
+  return records;
 }
 
 }  // namespace qmsrv

@@ -24,7 +24,8 @@ constexpr const char* kUsage = R"(Usage: quillmoor-backup-server [--config FILE]
        quillmoor-backup-server --help
 
 Serves Quillmoor's web backup: uploads of save documents under an id and password,
-id checks, document downloads and restore reports, over HTTP.
+id checks, document downloads and restore reports, over HTTP; and the game service on
+the same accounts: sign-in, leaderboards, saved games and achievements.
 
   --config FILE   read the configuration (TOML; see server.toml.sample); without it
                   every setting keeps its default
@@ -93,7 +94,9 @@ int main(int argc, char** argv) {
                                  std::chrono::seconds(config.hashQueueWaitSeconds));
     qmsrv::SystemClock clock;
     qmsrv::BackupService service(*store, hasher, clock, config.service, LogLine);
-    qmsrv::HttpFront front(service, config.http, LogLine);
+    qmsrv::GameService game(*store, hasher, clock, config.gameService, LogLine);
+    qmsrv::HttpFront front(service, config.gameServiceEnabled ? &game : nullptr, config.http,
+                           LogLine);
     const int port = front.Bind();
 
     if (config.testFastHashes) {

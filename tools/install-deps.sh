@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev ca-certificates
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev libnotify-dev
   fonts-noto-cjk fonts-dejavu-core espeak-ng sox librsvg2-bin xvfb python3
-  libcpp-httplib-dev libsodium-dev libpqxx-dev postgresql
+  libcpp-httplib-dev libsodium-dev libpqxx-dev postgresql nlohmann-json3-dev
 )
 
 is_installed() {

@@ -63,7 +63,7 @@ qmsrv::ServiceSettings TestServer::DefaultService() {
 }
 
 TestServer::TestServer(StorePlace place, qmsrv::HttpSettings http, qmsrv::ServiceSettings service,
-                       int hashWorkers, qmsrv::HashCost cost)
+                       int hashWorkers, qmsrv::HashCost cost, qmsrv::GameServiceSettings game)
     : _place(std::move(place)) {
   auto log = [this](std::string_view line) {
     std::lock_guard lock(_logMutex);
@@ -72,9 +72,11 @@ TestServer::TestServer(StorePlace place, qmsrv::HttpSettings http, qmsrv::Servic
   _store = qmsrv::OpenStore(_place.Settings(http.threads + 1));
   _hasher = std::make_unique<qmsrv::PasswordHasher>(hashWorkers, cost, std::chrono::seconds(10));
   _service = std::make_unique<qmsrv::BackupService>(*_store, *_hasher, _clock, service, log);
+  game.lockout = service.lockout;
+  _game = std::make_unique<qmsrv::GameService>(*_store, *_hasher, _clock, game, log);
   http.host = "127.0.0.1";
   http.port = 0;
-  _front = std::make_unique<qmsrv::HttpFront>(*_service, http, log);
+  _front = std::make_unique<qmsrv::HttpFront>(*_service, _game.get(), http, log);
   _port = _front->Bind();
   _thread = std::thread([this] { _front->Run(); });
 }
@@ -158,6 +160,16 @@ Answer GameClient::PostFile(const std::string& pathAndQuery, const std::string& 
 
 Answer GameClient::Options(const std::string& path, const httplib::Headers& headers) {
   return From(_client.Options(path.c_str(), headers));
+}
+
+Answer GameClient::Service(const std::string& method, const std::string& path,
+                           const std::string& body, const std::string& token) {
+  httplib::Headers headers;
+  if (!token.empty()) headers.emplace("X-Quillmoor-Session", token);
+  if (method == "GET") return From(_client.Get(path.c_str(), headers));
+  if (method == "DELETE") return From(_client.Delete(path.c_str(), headers, body, "application/json"));
+  if (method == "PUT") return From(_client.Put(path.c_str(), headers, body, "application/json"));
+  return From(_client.Post(path.c_str(), headers, body, "application/json"));
 }
 
 Answer RawRequest(int port, const std::string& request, const std::string& fromAddress) {

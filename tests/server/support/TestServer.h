@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/BackupService.h"
+#include "server/GameService.h"
 #include "server/Clock.h"
 #include "server/HttpFront.h"
 #include "server/PasswordHasher.h"
@@ -58,7 +59,8 @@ class TestServer {
  public:
   explicit TestServer(StorePlace place, qmsrv::HttpSettings http = {},
                       qmsrv::ServiceSettings service = DefaultService(), int hashWorkers = 2,
-                      qmsrv::HashCost cost = qmsrv::HashCost::TestMinimal());
+                      qmsrv::HashCost cost = qmsrv::HashCost::TestMinimal(),
+                      qmsrv::GameServiceSettings game = {});
   ~TestServer();
 
   static qmsrv::ServiceSettings DefaultService();
@@ -67,6 +69,7 @@ class TestServer {
   qmsrv::ManualClock& Clock() { return _clock; }
   qmsrv::Store& Store() { return *_store; }
   qmsrv::BackupService& Service() { return *_service; }
+  qmsrv::GameService& Game() { return *_game; }
   const StorePlace& Place() const { return _place; }
   // Every line the server logged so far (a request's line is written just after its answer:
   // Stop first to have them all).
@@ -80,6 +83,7 @@ class TestServer {
   std::unique_ptr<qmsrv::Store> _store;
   std::unique_ptr<qmsrv::PasswordHasher> _hasher;
   std::unique_ptr<qmsrv::BackupService> _service;
+  std::unique_ptr<qmsrv::GameService> _game;
   std::unique_ptr<qmsrv::HttpFront> _front;
   std::thread _thread;
   int _port = 0;
@@ -107,6 +111,10 @@ class GameClient {
   Answer PostFile(const std::string& pathAndQuery, const std::string& field,
                   const std::string& content, const httplib::Headers& headers = {});
   Answer Options(const std::string& path, const httplib::Headers& headers);
+  // The game service's requests: a JSON body (empty: none) and the session token (empty:
+  // no session header).
+  Answer Service(const std::string& method, const std::string& path, const std::string& body,
+                 const std::string& token = {});
 
  private:
   std::string _sharedKey;
