@@ -13,6 +13,8 @@
 #include "engine/backend/Backends.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/services/LocalGameService.h"
+#include "engine/services/ServerGameService.h"
 #include "game/scenes/GameScenes.h"
 
 namespace qm {
@@ -157,6 +159,13 @@ eng::EngineSetup GameApp::MakeSetup(std::unique_ptr<eng::PrefStore> store) const
   setup.config = _config;
   setup.resources = _host.AssetFolders();
   setup.store = std::move(store);
+  const std::string& serviceUrl = _config.Get("game_service.base_url");
+  if (!serviceUrl.empty()) {
+    setup.gameService = std::make_unique<eng::ServerGameService>(serviceUrl);
+  } else {
+    setup.gameService = std::make_unique<eng::LocalGameService>(_host.DataFolder(_options.dataDir));
+  }
+  eng::Log::Info("Game service: {}", setup.gameService->Describe());
   eng::Log::Info("Quillmoor {} on {} ({}), random seed {}", setup.app.version, setup.app.platform,
                  setup.app.systemLanguage, setup.seed);
   return setup;

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/services/LocalGameService.h"
 #include "engine/services/PrefStore.h"
 
 namespace eng {
@@ -25,6 +26,8 @@ Engine::Engine(EngineSetup setup)
                                          : std::make_unique<RecordedNotifications>(
                                                std::filesystem::path(), _clock.NowEpoch())),
       _urls(std::move(setup.urls)),
+      _gameService(setup.gameService ? std::move(setup.gameService)
+                                     : std::make_unique<LocalGameService>()),
       _previous(g_current) {
   g_current = this;
   _ads.Configure(_config);
@@ -63,6 +66,7 @@ void Engine::Frame(double unscaledDt) {
   _pointer.Dispatch(_tree, _input, &_ads);
   _http.Poll();
   _notifications->Poll(_clock.NowEpoch());
+  _gameService->Poll();
   _tree.RunStarts();
 
   _fixedAccumulator += _time.deltaTime;

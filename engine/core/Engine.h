@@ -25,6 +25,7 @@
 #include "engine/render/PointerDispatcher.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/services/Config.h"
+#include "engine/services/GameService.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/LocalAdNetwork.h"
 #include "engine/services/LocalNotifications.h"
@@ -49,6 +50,7 @@ struct EngineSetup {
   // default: kept in memory, a notification that falls due is logged
   std::unique_ptr<NotificationService> notifications;
   std::unique_ptr<UrlOpener> urls;  // default: none, a URL is only logged
+  std::unique_ptr<GameService> gameService; // default: the local stand-in, in memory
 };
 
 class Engine {
@@ -86,6 +88,7 @@ class Engine {
   HttpClient& GetHttp() { return _http; }
   NotificationService& GetNotifications() { return *_notifications; }
   UrlOpener* GetUrlOpener() { return _urls.get(); }
+  GameService& GetGameService() { return *_gameService; }
 
   // Focus changes reported by the back end; forwarded to every behaviour.
   void SetFocus(bool focused);
@@ -107,6 +110,7 @@ class Engine {
   HttpClient _http;
   std::unique_ptr<NotificationService> _notifications;
   std::unique_ptr<UrlOpener> _urls;
+  std::unique_ptr<GameService> _gameService;  // after the HTTP client it sends through
   SceneManager _scenes;
   double _fixedAccumulator = 0;
   Engine* _previous = nullptr;

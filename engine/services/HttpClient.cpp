@@ -38,6 +38,7 @@ struct HttpRequest::Transfer {
   CURLM* multi = nullptr;  // set while the transfer is part of the client's multi handle
   CURL* easy = nullptr;
   curl_mime* mime = nullptr;
+  curl_slist* headers = nullptr;
   bool tooLarge = false;
   char errorText[CURL_ERROR_SIZE] = {};
 };
@@ -67,6 +68,7 @@ void HttpRequest::ReleaseTransfer() {
     curl_easy_cleanup(_transfer->easy);
   }
   if (_transfer->mime) curl_mime_free(_transfer->mime);
+  if (_transfer->headers) curl_slist_free_all(_transfer->headers);
   _transfer.reset();
 }
 
@@ -123,7 +125,34 @@ std::shared_ptr<HttpRequest> HttpClient::PostFile(const std::string& url,
   return Start(std::move(request));
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> request) {
+std::shared_ptr<HttpRequest> HttpClient::Send(const HttpCall& call) {
+  auto request = std::make_shared<HttpRequest>(call.url);
+  request->_transfer = std::make_unique<HttpRequest::Transfer>();
+  HttpRequest::Transfer& t = *request->_transfer;
+  CURL* easy = t.easy = curl_easy_init();
+  if (easy) {
+    if (call.method == "POST") {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    } else if (call.method != "GET") {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, call.method.c_str());
+    }
+    if (!call.body.empty() || call.method == "POST" || call.method == "PUT") {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(call.body.size()));
+      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, call.body.c_str());
+    }
+    const std::string type =
+        "Content-Type: " + (call.contentType.empty() ? std::string("application/json") : call.contentType);
+    t.headers = curl_slist_append(t.headers, type.c_str());
+    // No "Expect: 100-continue" round trip for a small body.
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    for (const auto& header : call.headers) t.headers = curl_slist_append(t.headers, header.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
+  }
+  return Start(std::move(request), false, call.timeoutSeconds);
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> request,
+                                               bool redirects, long timeoutSeconds) {
   HttpRequest::Transfer& t = *request->_transfer;
   if (!t.easy || !_multi) {
     request->Finish("no transfer could be made");
@@ -133,11 +162,11 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
   curl_easy_setopt(t.easy, CURLOPT_URL, request->_url.c_str());
   curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, kProtocols);
   curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
-  curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, redirects ? 1L : 0L);
   curl_easy_setopt(t.easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(t.easy, CURLOPT_TIMEOUT, kTransferTimeLimitSeconds);
+  curl_easy_setopt(t.easy, CURLOPT_TIMEOUT, std::min(timeoutSeconds, kTransferTimeLimitSeconds));
   curl_easy_setopt(t.easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(t.easy, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(t.easy, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
@@ -208,6 +237,10 @@ std::shared_ptr<HttpRequest> Http::Get(const std::string& url) {
 
 std::shared_ptr<HttpRequest> Http::PostFile(const std::string& url, const HttpFilePart& part) {
   return Engine::Current().GetHttp().PostFile(url, part);
+}
+
+std::shared_ptr<HttpRequest> Http::Send(const HttpCall& call) {
+  return Engine::Current().GetHttp().Send(call);
 }
 
 int Http::PendingCount() {

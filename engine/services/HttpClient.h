@@ -26,6 +26,17 @@ struct HttpFilePart {
   std::string bytes;        // the content, sent as it is
 };
 
+// A request of any method with headers and a body, for services that speak JSON. It does
+// not follow redirects: its headers (a session token) never go to another address.
+struct HttpCall {
+  std::string method = "GET";  // GET, POST, PUT, DELETE
+  std::string url;
+  std::vector<std::string> headers;  // "Name: value"
+  std::string body;                  // sent as it is when not empty
+  std::string contentType;           // of the body; "application/json" when empty
+  long timeoutSeconds = 30;          // the whole transfer
+};
+
 class HttpClient;
 
 class HttpRequest {
@@ -88,6 +99,8 @@ class HttpClient {
   std::shared_ptr<HttpRequest> Get(const std::string& url);
   // Starts a POST of a multipart form holding the one file part.
   std::shared_ptr<HttpRequest> PostFile(const std::string& url, const HttpFilePart& part);
+  // Starts a request of any method (HttpCall).
+  std::shared_ptr<HttpRequest> Send(const HttpCall& call);
 
   // One step of every transfer, without waiting: cancels those nobody holds, moves data,
   // and marks the ended ones done. The engine calls it once per frame.
@@ -96,7 +109,8 @@ class HttpClient {
   int PendingCount() const;
 
  private:
-  std::shared_ptr<HttpRequest> Start(std::shared_ptr<HttpRequest> request);
+  std::shared_ptr<HttpRequest> Start(std::shared_ptr<HttpRequest> request, bool redirects = true,
+                                     long timeoutSeconds = kTransferTimeLimitSeconds);
   void CollectFinished();
   void DropAbandoned();
 
@@ -109,6 +123,7 @@ class Http {
  public:
   static std::shared_ptr<HttpRequest> Get(const std::string& url);
   static std::shared_ptr<HttpRequest> PostFile(const std::string& url, const HttpFilePart& part);
+  static std::shared_ptr<HttpRequest> Send(const HttpCall& call);
   static int PendingCount();
 };
 

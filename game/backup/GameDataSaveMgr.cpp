@@ -9,7 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/services/WallClock.h"
 #include "game/backup/GameDataWebMgr.h"
-#include "game/backup/SaveDocument.h"
+#include "game/core/SaveDocument.h"
 
 namespace qm {
 using namespace eng;
@@ -27,21 +27,8 @@ std::string GameDataSaveMgr::SaveData() {
   const LocalDateTime today = Clock::Now();
   const std::string saveDate =
       fmt::format("{:04}-{:02}-{:02}", today.year, today.month, today.day);
-  std::string text;
-  text += SaveDocument::kDeclarationLine;
-  text += '\n';
-  text += SaveDocument::kRowsLine;
-  text += '\n';
-  text += SaveDocument::HeaderLine(_appIdThis, saveDate);
-  text += '\n';
-  size_t carried = 0;
-  for (const keys::KeyInfo& key : keys::KeyTable()) {
-    if (!key._backedUp) continue;
-    text += NodeDataText(key);
-    text += '\n';
-    ++carried;
-  }
-  text += SaveDocument::kEndLine;
+  const std::string text = SaveDocument::Write(_appIdThis, saveDate);
+  const size_t carried = SaveDocument::CarriedKeyCount();
 
   // What is uploaded must be what a restore accepts whole.
   const SaveDocument::Reading check = SaveDocument::Read(text, _appIdThis);

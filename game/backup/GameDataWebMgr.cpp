@@ -7,6 +7,7 @@
 #include "engine/ui/TextInput.h"
 #include "game/backup/GameDataSaveMgr.h"
 #include "game/backup/WebWwwMgr.h"
+#include "game/core/IdRule.h"
 #include "game/core/PreLoading.h"
 #include "game/util/SceneLookup.h"
 
@@ -65,15 +66,7 @@ void GameDataWebMgr::Update() {
   }
 }
 
-bool GameDataWebMgr::IsIdOrPassword(std::string_view text) {
-  if (text.size() < kMinIdLength || text.size() > kMaxIdLength) return false;
-  for (const char c : text) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                         (c >= '0' && c <= '9') || c == '_';
-    if (!allowed) return false;
-  }
-  return true;
-}
+bool GameDataWebMgr::IsIdOrPassword(std::string_view text) { return qm::IsIdOrPassword(text); }
 
 void GameDataWebMgr::PanelOnOff(const ObjRef& panel, bool on) {
   if (SceneObject* o = panel.Get()) o->SetActive(on);

@@ -181,7 +181,12 @@ inline void Key<std::string>::Set(const std::string& value) const {
   KEY(CurrentLanguage, std::string, OnEvent, std::nullopt, false)                            \
   KEY(ShowPreLesson, int, OnEvent, std::nullopt, false)                                      \
   KEY(MiniGame_0, int, OnEvent, std::nullopt, false) /* best monster-tapping score */        \
-  KEY(MiniGame_1, int, OnEvent, std::nullopt, false) /* best card-matching score */
+  KEY(MiniGame_1, int, OnEvent, std::nullopt, false) /* best card-matching score */          \
+  /* Seconds played, all scenes together: the cloud save's play time. */                     \
+  KEY(PlayTimeSeconds, int, WhenAbsent, 0, false)                                            \
+  /* The game service's session: its account and token (never the password). */              \
+  KEY(GameServiceAccount, std::string, OnEvent, std::nullopt, false)                         \
+  KEY(GameServiceToken, std::string, OnEvent, std::nullopt, false)
 
 #define QM_DECLARE_KEY(name, T, origin, value, saved) \
   inline const Key<T> k##name{#name, Origin::origin, value, saved};

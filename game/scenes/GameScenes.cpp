@@ -1,5 +1,8 @@
 #include "game/scenes/GameScenes.h"
 
+#include "engine/core/SceneTree.h"
+#include "game/core/PlayTimeCounter.h"
+
 #include "game/scenes/BootScene.h"
 #include "game/scenes/GameDataSaveScene.h"
 #include "game/scenes/LobbyScene.h"
@@ -9,13 +12,26 @@
 
 namespace qm {
 
+namespace {
+
+// The scenes of play count the time spent in them (the cloud save's play time); the boot
+// and the web backup are not play.
+eng::SceneManager::Builder Counted(void (*build)(eng::SceneTree&)) {
+  return [build](eng::SceneTree& tree) {
+    build(tree);
+    tree.Create("PlayTimeCounter")->AddComponent<PlayTimeCounter>();
+  };
+}
+
+}  // namespace
+
 void RegisterGameScenes(eng::SceneManager& scenes) {
   // Each scene's builder is added here as the scene is written.
   scenes.Register(kBootSceneName, BuildBootScene);
-  scenes.Register(kStorySceneName, BuildStoryScene);
-  scenes.Register(kMainSceneName, BuildMainScene);
-  scenes.Register(kIntroSceneName, BuildLobbyScene);
-  scenes.Register(kPrincessEventSceneName, BuildPrincessEventScene);
+  scenes.Register(kStorySceneName, Counted(BuildStoryScene));
+  scenes.Register(kMainSceneName, Counted(BuildMainScene));
+  scenes.Register(kIntroSceneName, Counted(BuildLobbyScene));
+  scenes.Register(kPrincessEventSceneName, Counted(BuildPrincessEventScene));
   scenes.Register(kGameDataSaveSceneName, BuildGameDataSaveScene);
 }
 

@@ -20,6 +20,7 @@
 #include "game/lobby/StageInfoMgr.h"
 #include "game/scenes/LobbyCalendar.h"
 #include "game/scenes/LobbyDaily.h"
+#include "game/scenes/LobbyGameService.h"
 #include "game/scenes/LobbyHeroes.h"
 #include "game/scenes/LobbyKit.h"
 #include "game/scenes/LobbyLetters.h"
@@ -213,6 +214,7 @@ void BuildLobbyScene(SceneTree& tree) {
   BuildPost(screen, menu, c);
   BuildLetters(screen, menu, c);
   BuildCalendar(screen, menu, c);
+  BuildGameService(tree, screen, menu, c);
   BuildPausePanel(screen, c);
   BuildMessageBoxes(screen);
   SaveProblemNotice::ToReceiver(tree, "IntroMgr", 30);

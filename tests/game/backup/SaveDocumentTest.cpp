@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/backup/SaveDocument.h"
+#include "game/core/SaveDocument.h"
 #include "tests/game/backup/BackupFixture.h"
 
 namespace qm::test {

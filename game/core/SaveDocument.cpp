@@ -1,4 +1,4 @@
-#include "game/backup/SaveDocument.h"
+#include "game/core/SaveDocument.h"
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -9,6 +9,29 @@
 #include <variant>
 
 namespace qm {
+
+std::string SaveDocument::Write(std::string_view appId, std::string_view saveDate) {
+  std::string text;
+  text += kDeclarationLine;
+  text += '\n';
+  text += kRowsLine;
+  text += '\n';
+  text += HeaderLine(appId, saveDate);
+  text += '\n';
+  for (const keys::KeyInfo& key : keys::KeyTable()) {
+    if (!key._backedUp) continue;
+    text += DataLine(key._name, FormatLetter(key._type), ValueText(keys::StoredValue(key)));
+    text += '\n';
+  }
+  text += kEndLine;
+  return text;
+}
+
+size_t SaveDocument::CarriedKeyCount() {
+  size_t carried = 0;
+  for (const keys::KeyInfo& key : keys::KeyTable()) carried += key._backedUp ? 1 : 0;
+  return carried;
+}
 
 char SaveDocument::FormatLetter(keys::Type type) {
   switch (type) {

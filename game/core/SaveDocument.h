@@ -1,6 +1,7 @@
 #pragma once
 // The save document's text: the lines the writer puts together and the reader that checks a
-// whole document before anything of it is written.
+// whole document before anything of it is written. The web backup and the cloud save both
+// carry it.
 //
 //   <?xml version='1.0' encoding='utf-8'?>
 //   <rows>
@@ -41,6 +42,12 @@ class SaveDocument {
   static std::string DataLine(std::string_view name, char format, std::string_view valueText);
   // The text with &, <, >, ' and " and the control characters written as references.
   static std::string EscapeAttribute(std::string_view text);
+
+  // The whole document for the current store contents: every key the table marks as carried,
+  // in the table's order, under a header naming `appId` and `saveDate` ("yyyy-MM-dd").
+  static std::string Write(std::string_view appId, std::string_view saveDate);
+  // How many data lines Write puts in (the keys the table marks as carried).
+  static size_t CarriedKeyCount();
 
   struct Reading {
     enum class Verdict {
