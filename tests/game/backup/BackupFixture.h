@@ -18,6 +18,7 @@
 
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "engine/backend/Backends.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -87,6 +88,8 @@ class BackupTest : public ::testing::Test {
     eng::PrefStore::OpenResult opened;
     setup.store = eng::PrefStore::Open(path, &opened);
     ASSERT_TRUE(setup.store) << opened.message;
+    if (_makeGameService) setup.gameService = _makeGameService(path);
+    if (_drawn) setup.renderer = eng::MakeOffscreenRenderer(false);
     _game = std::make_unique<eng::Engine>(std::move(setup));
     RegisterGameScenes(_game->GetScenes());
     if (!keys::kInstall.Has()) {
@@ -244,6 +247,13 @@ class BackupTest : public ::testing::Test {
     return count;
   }
   qmtest::GameClient Player() { return qmtest::GameClient(Server().Port()); }
+  const std::filesystem::path& Folders() const { return _folders.Path(); }
+
+ protected:
+  // Makes the game service of each game StartGame starts (given its data folder); unset: the
+  // engine's default.
+  std::function<std::unique_ptr<eng::GameService>(const std::filesystem::path&)> _makeGameService;
+  bool _drawn = false;  // draw offscreen, so that scripts can tap
 
  private:
   qmtest::TempFolder _folders;
