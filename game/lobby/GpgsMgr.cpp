@@ -443,7 +443,7 @@ void GpgsMgr::ProcessCloudData(const std::string& bytes) {
   }
   _cloudText = bytes;
   SetText(_cloudRestoreText, "A cloud save of " + reading.saveDate +
-                                 " was found.\nRestore it? It replaces the progress on this "
+                                 " was found.\nRestore it? It replaces\nthe progress on this "
                                  "device.");
   Show(_panelCloudRestore, kRestorePopup);
 }

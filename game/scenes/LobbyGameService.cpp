@@ -25,7 +25,7 @@ namespace {
 constexpr Vec3 kPlateAt{0, 20};
 constexpr Vec3 kTitleAt{0, 430};
 constexpr Vec3 kCloseAt{262, 440};
-constexpr Vec3 kAccountAt{0, 360};
+constexpr Vec3 kAccountAt{0, 338};
 constexpr float kFirstControlY = 262, kControlStep = 108;
 
 // --- sign-in: the backup's form ---
@@ -174,7 +174,7 @@ void BuildAchievements(SceneObject* screen, GpgsMgr* mgr) {
     const std::string n = std::to_string(i);
     SceneObject* row = Image(list.plate, "Row_Achievement_" + n, "Lobby_GoalRow",
                              {0, kFirstGoalY - kGoalStep * static_cast<float>(i)});
-    Text(row, "Label_AchievementName_" + n, kAchievementNames[i], {-60, 0}, 360, 50,
+    Text(row, "Label_AchievementName_" + n, kAchievementNames[i], {0, 0}, 300, 50,
          Strong(30, kInk, Label::Align::Left));
     mgr->_achievementRows.push_back(
         {CompRef<Label>(), Line(row, "Label_AchievementProgress_" + n, {190, 0}, 150,
@@ -194,8 +194,8 @@ void BuildSavedGames(SceneObject* screen, GpgsMgr* mgr) {
                              {0, kFirstSaveY - kSaveStep * static_cast<float>(i)});
     row->AddComponent<Button>();
     Clicks(row).OnClick(mgr, &GpgsMgr::SelectSavedGame, i);
-    mgr->_savedGameTexts.push_back(Text(row, "Label_SavedGame_" + n, "", {-40, 0}, 420, 90,
-                                        Strong(24, kInk, Label::Align::Left))
+    mgr->_savedGameTexts.push_back(Text(row, "Label_SavedGame_" + n, "", {20, 0}, 360, 90,
+                                        Strong(22, kInk, Label::Align::Left))
                                        ->GetComponent<Label>());
     Clicks(ButtonImage(row, "Bn_DeleteSavedGame_" + n, "Bn_Close", {226, 0}))
         .OnClick(mgr, &GpgsMgr::DeleteSavedGame, i);

@@ -235,8 +235,8 @@ TEST_P(GameServiceTest, CloudSaveRestoredOnAnotherDeviceThroughOneTransaction) {
   Press("Bn_LoadFromCloud");
   ASSERT_TRUE(RunUntil([&] { return Shown("Panel_CloudRestore"); }));
   EXPECT_EQ(Text("Label_CloudRestore"),
-            "A cloud save of 2024-05-10 was found.\nRestore it? It replaces the progress on this "
-            "device.");
+            "A cloud save of 2024-05-10 was found.\nRestore it? It replaces\nthe progress on "
+            "this device.");
   std::vector<std::string> committed;
   Store().SetCommitObserver([&](std::string_view key, const auto&) { committed.emplace_back(key); });
   int commits = 0;
