@@ -67,6 +67,14 @@ const char* const kMigrations[] = {
       PRIMARY KEY (board, account_id)
     );
     CREATE INDEX scores_by_rank ON scores(board, score DESC, reported_ms, account_id);
+    -- How many players hold each score of a board: a rank sums these instead of counting
+    -- every player above.
+    CREATE TABLE board_counts (
+      board   TEXT NOT NULL,
+      score   BIGINT NOT NULL,
+      players BIGINT NOT NULL,
+      PRIMARY KEY (board, score)
+    );
     CREATE TABLE score_reports (
       account_id TEXT NOT NULL,
       at_ms      BIGINT NOT NULL
@@ -149,12 +157,18 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"raise_score",
      "INSERT INTO scores (board, account_id, score, reported_ms) VALUES ($1, $2, $3, $4) "
      "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, "
-     "reported_ms = excluded.reported_ms WHERE excluded.score > scores.score"},
+     "reported_ms = excluded.reported_ms"},
+    {"count_less",
+     "UPDATE board_counts SET players = players - 1 WHERE board = $1 AND score = $2"},
+    {"count_more",
+     "INSERT INTO board_counts (board, score, players) VALUES ($1, $2, 1) "
+     "ON CONFLICT (board, score) DO UPDATE SET players = board_counts.players + 1"},
     {"own_score", "SELECT score, reported_ms FROM scores WHERE board = $1 AND account_id = $2"},
     {"board_top",
      "SELECT account_id, score FROM scores WHERE board = $1 "
      "ORDER BY score DESC, reported_ms, account_id LIMIT $2"},
-    {"count_above", "SELECT count(*) FROM scores WHERE board = $1 AND score > $2"},
+    {"count_above",
+     "SELECT coalesce(sum(players), 0)::BIGINT FROM board_counts WHERE board = $1 AND score > $2"},
     {"count_tied_before",
      "SELECT count(*) FROM scores WHERE board = $1 AND score = $2 "
      "AND (reported_ms, account_id) < ($3, $4)"},
@@ -477,9 +491,15 @@ ScoreReport PostgresStore::ReportScore(std::string_view board, std::string_view 
       report.outcome = ScoreReport::Outcome::RateLimited;
     } else {
       work.exec_prepared("insert_score_report", S(accountId), I(nowMs));
-      const bool raised =
-          work.exec_prepared("raise_score", S(board), S(accountId), I(score), I(nowMs))
-              .affected_rows() > 0;
+      auto before = work.exec_prepared("own_score", S(board), S(accountId));
+      const bool raised = before.empty() || score > before[0][0].as<long long>();
+      if (raised) {
+        work.exec_prepared("raise_score", S(board), S(accountId), I(score), I(nowMs));
+        if (!before.empty()) {
+          work.exec_prepared("count_less", S(board), before[0][0].as<long long>());
+        }
+        work.exec_prepared("count_more", S(board), I(score));
+      }
       report.outcome = raised ? ScoreReport::Outcome::Raised : ScoreReport::Outcome::Kept;
     }
     auto rows = work.exec_prepared("own_score", S(board), S(accountId));

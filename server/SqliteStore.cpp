@@ -68,6 +68,14 @@ const char* const kMigrations[] = {
       PRIMARY KEY (board, account_id)
     ) WITHOUT ROWID;
     CREATE INDEX scores_by_rank ON scores(board, score DESC, reported_ms, account_id);
+    -- How many players hold each score of a board: a rank sums these instead of counting
+    -- every player above.
+    CREATE TABLE board_counts (
+      board   TEXT NOT NULL,
+      score   INTEGER NOT NULL,
+      players INTEGER NOT NULL,
+      PRIMARY KEY (board, score)
+    ) WITHOUT ROWID;
     CREATE TABLE score_reports (
       account_id TEXT NOT NULL,
       at_ms      INTEGER NOT NULL
@@ -522,12 +530,30 @@ ScoreReport SqliteStore::ReportScore(std::string_view board, std::string_view ac
   if (report.outcome != ScoreReport::Outcome::RateLimited) {
     Query(*connection, "INSERT INTO score_reports (account_id, at_ms) VALUES (?1, ?2)")
         .Text(accountId).Int(nowMs).Run();
-    Query query(*connection,
-                "INSERT INTO scores (board, account_id, score, reported_ms) VALUES (?1, ?2, ?3, ?4) "
-                "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, "
-                "reported_ms = excluded.reported_ms WHERE excluded.score > scores.score");
-    query.Text(board).Text(accountId).Int(score).Int(nowMs).Run();
-    report.outcome = query.Changes() > 0 ? ScoreReport::Outcome::Raised : ScoreReport::Outcome::Kept;
+    std::optional<std::int64_t> before;
+    {
+      Query query(*connection, "SELECT score FROM scores WHERE board = ?1 AND account_id = ?2");
+      query.Text(board).Text(accountId);
+      if (query.Step()) before = query.ColumnInt(0);
+    }
+    report.outcome = ScoreReport::Outcome::Kept;
+    if (!before || score > *before) {
+      report.outcome = ScoreReport::Outcome::Raised;
+      Query(*connection,
+            "INSERT INTO scores (board, account_id, score, reported_ms) VALUES (?1, ?2, ?3, ?4) "
+            "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, "
+            "reported_ms = excluded.reported_ms")
+          .Text(board).Text(accountId).Int(score).Int(nowMs).Run();
+      if (before) {
+        Query(*connection,
+              "UPDATE board_counts SET players = players - 1 WHERE board = ?1 AND score = ?2")
+            .Text(board).Int(*before).Run();
+      }
+      Query(*connection,
+            "INSERT INTO board_counts (board, score, players) VALUES (?1, ?2, 1) "
+            "ON CONFLICT (board, score) DO UPDATE SET players = players + 1")
+          .Text(board).Int(score).Run();
+    }
   }
   {
     Query query(*connection, "SELECT score FROM scores WHERE board = ?1 AND account_id = ?2");
@@ -560,11 +586,12 @@ BoardView SqliteStore::ReadBoard(std::string_view board, std::string_view accoun
     score = query.ColumnInt(0);
     reportedMs = query.ColumnInt(1);
   }
-  // Two range counts over the ranking index: the better scores, and the same score
-  // reported earlier (or at the same moment by a smaller id).
+  // The players of better scores, summed from the counts per score, and those of the same
+  // score reported earlier (or at the same moment by a smaller id).
   std::int64_t above = 0;
   {
-    Query query(*connection, "SELECT count(*) FROM scores WHERE board = ?1 AND score > ?2");
+    Query query(*connection,
+                "SELECT coalesce(sum(players), 0) FROM board_counts WHERE board = ?1 AND score > ?2");
     query.Text(board).Int(score);
     if (query.Step()) above = query.ColumnInt(0);
   }

@@ -167,7 +167,12 @@ TEST_P(GameServiceTest, BoardsKeepTheBestScoreAndRankTiesByTheEarlierReport) {
                                         {{"rank", 3}, {"account", "aaa"}, {"score", 50}}})));
   EXPECT_EQ(board["own"], (json{{"rank", 3}, {"account", "aaa"}, {"score", 50}}));
   EXPECT_TRUE(Body(Board("board_b", d))["own"].is_null());
-  EXPECT_EQ(Body(Board("board_b", a, "?top=1"))["top"].size(), 1u);
+  // A raised score moves its player past the others, and they each one place down.
+  EXPECT_EQ(Body(Report("board_b", "aaa", 70, a))["raised"], true);
+  EXPECT_EQ(Body(Board("board_b", a))["own"], (json{{"rank", 1}, {"account", "aaa"}, {"score", 70}}));
+  EXPECT_EQ(Body(Board("board_b", b))["own"], (json{{"rank", 3}, {"account", "bbb"}, {"score", 50}}));
+  EXPECT_EQ(Body(Board("board_b", c))["own"]["rank"], 2);
+  EXPECT_EQ(Body(Board("board_b", a, "?top=1"))["top"], (json::array({{{"rank", 1}, {"account", "aaa"}, {"score", 70}}})));
   EXPECT_EQ(Board("board_b", a, "?top=0").status, 400);
   EXPECT_EQ(Board("board_b", a, "?top=99999999999999999999").status, 400);
   EXPECT_EQ(Board("..", a).status, 400);
