@@ -39,7 +39,8 @@ constexpr Vec3 kSignInAt{0, -215}, kCreateAt{0, -325};
 
 // --- the lists ---
 constexpr float kTabY = 340, kTabStep = 130, kTabWidth = 110, kTabHeight = 64;
-constexpr float kFirstRowY = 262, kRowStep = 54;
+constexpr Vec3 kBoardTitleAt{0, 268};
+constexpr float kFirstRowY = 206, kRowStep = 50;
 constexpr float kRankX = -220, kNameX = -30, kScoreX = 200;
 constexpr Vec3 kOwnAt{0, -322}, kListStatusAt{0, -380};
 constexpr float kFirstGoalY = 250, kGoalStep = 140;
@@ -49,8 +50,9 @@ constexpr float kFirstSaveY = 250, kSaveStep = 134;
 constexpr Vec3 kOfferTextAt{0, 80};
 constexpr Vec3 kRestoreAt{-130, -170}, kCancelAt{130, -170};
 
-constexpr const char* kAchievementNames[GpgsMgr::kAchievementCount] = {
-    "Clear 1 stage", "Clear 5 stages", "Clear 10 stages", "Clear 50 stages", "Clear 100 stages"};
+const Tr kAchievementNames[GpgsMgr::kAchievementCount] = {
+    {215, "Clear 1 stage"}, {216, "Clear 5 stages"}, {217, "Clear 10 stages"},
+    {218, "Clear 50 stages"}, {219, "Clear 100 stages"}};
 
 struct Dialog {
   SceneObject* panel;
@@ -59,12 +61,11 @@ struct Dialog {
 
 // A full-screen dimmed popup parked right, its plate, title and round close control.
 Dialog Popup(SceneObject* screen, const std::string& suffix, const std::string& plateSprite,
-             const std::string& title, Vec3 titleAt, Vec3 closeAt, GpgsMgr* mgr,
-             void (GpgsMgr::*close)(), CompRef<Label>* titleLabel = nullptr) {
+             const Tr& title, Vec3 titleAt, Vec3 closeAt, GpgsMgr* mgr,
+             void (GpgsMgr::*close)()) {
   SceneObject* panel = PanelRoot(screen, "Panel_" + suffix, "Lobby_Dim", kDim, kParkedRight);
   SceneObject* plate = Image(panel, "Plate_" + suffix, plateSprite, kPlateAt);
-  SceneObject* label = Text(plate, "Label_Title_" + suffix, title, titleAt, 460, 60, Title(40));
-  if (titleLabel) *titleLabel = label->GetComponent<Label>();
+  Text(plate, "Label_Title_" + suffix, title, titleAt, 460, 60, Title(40));
   const std::string closeName = "Bn_Close_" + suffix;
   Clicks(ButtonImage(plate, closeName, "Bn_Close", closeAt)).OnClick(mgr, close);
   return {panel, plate};
@@ -74,7 +75,7 @@ Label* Line(SceneObject* parent, const std::string& name, Vec3 at, float width, 
   return Text(parent, name, "", at, width, 44, style)->GetComponent<Label>();
 }
 
-TextInput* Field(SceneObject* plate, int row, const std::string& name, const std::string& caption,
+TextInput* Field(SceneObject* plate, int row, const std::string& name, const Tr& caption,
                  bool password) {
   const float y = kFirstFieldY - kFieldStep * static_cast<float>(row);
   Text(plate, "Label_Caption_" + name, caption, {-kFieldWidth / 2 + 162, y + kCaptionAbove}, 300,
@@ -90,26 +91,27 @@ TextInput* Field(SceneObject* plate, int row, const std::string& name, const std
 
 void BuildHub(SceneObject* screen, SceneObject* menu, GpgsMgr* mgr) {
   SceneObject* open =
-      FeatureButton(menu, "Bn_Open_GameService", "Bn_GameService", "Service", FeatureSlot::GameService);
+      FeatureButton(menu, "Bn_Open_GameService", "Bn_GameService", Tr{204, "Service"},
+                    FeatureSlot::GameService);
   Clicks(open).OnClick(mgr, &GpgsMgr::OpenHub);
-  const Dialog hub = Popup(screen, GpgsMgr::kHubPopup, "Lobby_TallPlate", "Game service", kTitleAt,
+  const Dialog hub = Popup(screen, GpgsMgr::kHubPopup, "Lobby_TallPlate", Tr{205, "Game service"}, kTitleAt,
                            kCloseAt, mgr, &GpgsMgr::CloseHub);
   mgr->_panelHub = hub.panel;
   mgr->_hubAccount = Line(hub.plate, "Label_ServiceAccount", kAccountAt, 520, Strong(28, kDeepGold));
   struct Control {
     const char* name;
-    const char* caption;
+    Tr caption;
     void (GpgsMgr::*method)();
     Color tint;
   };
   const Control controls[] = {
-      {"Bn_SignIn", "Sign in", &GpgsMgr::SignIn, kGreen},
-      {"Bn_SignOut", "Sign out", &GpgsMgr::SignOut, kMutedInk},
-      {"Bn_Leaderboard", "Leaderboards", &GpgsMgr::ShowLeaderboardUI, kBlue},
-      {"Bn_Achievements", "Achievements", &GpgsMgr::ShowAchievementUI, kBlue},
-      {"Bn_SaveToCloud", "Save to cloud", &GpgsMgr::SaveToCloud, kGreen},
-      {"Bn_LoadFromCloud", "Load from cloud", &GpgsMgr::LoadFromCloud, kGreen},
-      {"Bn_SavedGames", "Saved games", &GpgsMgr::ShowSavedGameSelectUI, kBlue},
+      {"Bn_SignIn", {206, "Sign in"}, &GpgsMgr::SignIn, kGreen},
+      {"Bn_SignOut", {207, "Sign out"}, &GpgsMgr::SignOut, kMutedInk},
+      {"Bn_Leaderboard", {208, "Leaderboards"}, &GpgsMgr::ShowLeaderboardUI, kBlue},
+      {"Bn_Achievements", {209, "Achievements"}, &GpgsMgr::ShowAchievementUI, kBlue},
+      {"Bn_SaveToCloud", {210, "Save to cloud"}, &GpgsMgr::SaveToCloud, kGreen},
+      {"Bn_LoadFromCloud", {211, "Load from cloud"}, &GpgsMgr::LoadFromCloud, kGreen},
+      {"Bn_SavedGames", {212, "Saved games"}, &GpgsMgr::ShowSavedGameSelectUI, kBlue},
   };
   float y = kFirstControlY;
   for (const Control& control : controls) {
@@ -121,30 +123,29 @@ void BuildHub(SceneObject* screen, SceneObject* menu, GpgsMgr* mgr) {
 }
 
 void BuildSignIn(SceneObject* screen, GpgsMgr* mgr) {
-  const Dialog form = Popup(screen, GpgsMgr::kSignInPopup, "Backup_FormPlate", "Sign in",
+  const Dialog form = Popup(screen, GpgsMgr::kSignInPopup, "Backup_FormPlate", Tr{206, "Sign in"},
                             kFormTitleAt, kFormCloseAt, mgr, &GpgsMgr::CloseSignIn);
   mgr->_panelSignIn = form.panel;
   Text(form.plate, "Label_Hint_ServiceSignIn",
-       "Your web backup id and password, or a new account.", kFormHintAt, 560, 36,
+       Tr{213, "Your web backup id and password, or a new account."}, kFormHintAt, 560, 36,
        Body(22, kMutedInk));
-  mgr->_inputId = Field(form.plate, 0, "Input_ServiceId", "Id", false);
-  mgr->_inputPw = Field(form.plate, 1, "Input_ServicePw", "Password", true);
+  mgr->_inputId = Field(form.plate, 0, "Input_ServiceId", Tr{191, "Id"}, false);
+  mgr->_inputPw = Field(form.plate, 1, "Input_ServicePw", Tr{75, "Password"}, true);
   mgr->_signInLog = Line(form.plate, "Label_ServiceSignInLog", kFormLogAt, 580,
                          Strong(26, kRuby));
-  Clicks(CaptionButton(form.plate, "Bn_ServiceSignIn", "Bn_Wide", "Sign in", kSignInAt, Strong(36),
+  Clicks(CaptionButton(form.plate, "Bn_ServiceSignIn", "Bn_Wide", Tr{206, "Sign in"}, kSignInAt, Strong(36),
                        kGreen))
       .OnClick(mgr, &GpgsMgr::SubmitSignIn);
-  Clicks(CaptionButton(form.plate, "Bn_ServiceCreate", "Bn_Wide", "Create account", kCreateAt,
+  Clicks(CaptionButton(form.plate, "Bn_ServiceCreate", "Bn_Wide", Tr{214, "Create account"}, kCreateAt,
                        Strong(34), kBlue))
       .OnClick(mgr, &GpgsMgr::SubmitCreateAccount);
 }
 
 void BuildLeaderboard(SceneObject* screen, GpgsMgr* mgr) {
-  CompRef<Label> title;
-  const Dialog board = Popup(screen, GpgsMgr::kBoardPopup, "Lobby_TallPlate", "Leaderboards",
-                             kTitleAt, kCloseAt, mgr, &GpgsMgr::CloseLeaderboard, &title);
+  const Dialog board = Popup(screen, GpgsMgr::kBoardPopup, "Lobby_TallPlate", Tr{208, "Leaderboards"},
+                             kTitleAt, kCloseAt, mgr, &GpgsMgr::CloseLeaderboard);
   mgr->_panelLeaderboard = board.panel;
-  mgr->_boardTitle = title;
+  mgr->_boardTitle = Line(board.plate, "Label_BoardTitle", kBoardTitleAt, 520, Strong(30, kInk));
   for (int b = 0; b < GpgsMgr::kBoardCount; ++b) {
     const float x = (static_cast<float>(b) - 1.5f) * kTabStep;
     SceneObject* tab = Box(board.plate, "Bn_Board_" + std::to_string(b), {x, kTabY}, kTabWidth,
@@ -155,7 +156,7 @@ void BuildLeaderboard(SceneObject* screen, GpgsMgr* mgr) {
     Clicks(tab).OnClick(mgr, &GpgsMgr::ShowBoard, b);
   }
   for (int row = 0; row < GpgsMgr::kBoardRows; ++row) {
-    const float y = kFirstRowY - kRowStep * static_cast<float>(row) - 40;
+    const float y = kFirstRowY - kRowStep * static_cast<float>(row);
     const std::string n = std::to_string(row);
     mgr->_boardRows.push_back(
         {Line(board.plate, "Label_BoardRank_" + n, {kRankX, y}, 80, Strong(28, kDeepGold)),
@@ -167,7 +168,7 @@ void BuildLeaderboard(SceneObject* screen, GpgsMgr* mgr) {
 }
 
 void BuildAchievements(SceneObject* screen, GpgsMgr* mgr) {
-  const Dialog list = Popup(screen, GpgsMgr::kAchievementPopup, "Lobby_TallPlate", "Achievements",
+  const Dialog list = Popup(screen, GpgsMgr::kAchievementPopup, "Lobby_TallPlate", Tr{209, "Achievements"},
                             kTitleAt, kCloseAt, mgr, &GpgsMgr::CloseAchievements);
   mgr->_panelAchievements = list.panel;
   for (int i = 0; i < GpgsMgr::kAchievementCount; ++i) {
@@ -185,7 +186,7 @@ void BuildAchievements(SceneObject* screen, GpgsMgr* mgr) {
 }
 
 void BuildSavedGames(SceneObject* screen, GpgsMgr* mgr) {
-  const Dialog picker = Popup(screen, GpgsMgr::kPickerPopup, "Lobby_TallPlate", GpgsMgr::kPickerTitle,
+  const Dialog picker = Popup(screen, GpgsMgr::kPickerPopup, "Lobby_TallPlate", Tr{220, GpgsMgr::kPickerTitle},
                               kTitleAt, kCloseAt, mgr, &GpgsMgr::CloseSavedGames);
   mgr->_panelSavedGames = picker.panel;
   for (int i = 0; i < GpgsMgr::kSavedGamesShown; ++i) {
@@ -208,13 +209,13 @@ void BuildSavedGames(SceneObject* screen, GpgsMgr* mgr) {
 void BuildCloudRestore(SceneObject* screen, GpgsMgr* mgr) {
   SceneObject* panel = PanelRoot(screen, "Panel_CloudRestore", "Lobby_Dim", kDim, kParkedRight);
   SceneObject* plate = Image(panel, "Plate_CloudRestore", "Backup_ConfirmPlate", {0, 0});
-  Text(plate, "Label_Title_CloudRestore", "Cloud save", {0, 200}, 460, 60, Title(40));
+  Text(plate, "Label_Title_CloudRestore", Tr{221, "Cloud save"}, {0, 200}, 460, 60, Title(40));
   mgr->_cloudRestoreText = Text(plate, "Label_CloudRestore", "", kOfferTextAt, 500, 200,
                                 Body(28, kInk))->GetComponent<Label>();
-  Clicks(CaptionButton(plate, "Bn_RestoreCloud", "Bn_Half", "Restore", kRestoreAt, Strong(32),
+  Clicks(CaptionButton(plate, "Bn_RestoreCloud", "Bn_Half", Tr{187, "Restore"}, kRestoreAt, Strong(32),
                        kGreen))
       .OnClick(mgr, &GpgsMgr::RestoreCloud);
-  Clicks(CaptionButton(plate, "Bn_Close_CloudRestore", "Bn_Half", "Cancel", kCancelAt, Strong(32),
+  Clicks(CaptionButton(plate, "Bn_Close_CloudRestore", "Bn_Half", Tr{30, "Cancel"}, kCancelAt, Strong(32),
                        kMutedInk))
       .OnClick(mgr, &GpgsMgr::CloseCloudRestore);
   mgr->_panelCloudRestore = panel;

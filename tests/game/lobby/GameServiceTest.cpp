@@ -165,7 +165,7 @@ TEST_P(GameServiceTest, OnlyDungeonsWithAScoreAreReportedAndTheBoardShowsRanks) 
 
   Click("Bn_Board_1");
   ASSERT_TRUE(RunUntil([&] { return Text("Label_BoardScore_0") == "37"; }));
-  EXPECT_EQ(Text("Label_Title_Leaderboard"), "Infinite dungeon B");
+  EXPECT_EQ(Text("Label_BoardTitle"), "Infinite dungeon B");
   EXPECT_EQ(Text("Label_BoardRank_0"), "1");
   EXPECT_EQ(Text("Label_BoardName_0"), "Knight_7");
   EXPECT_EQ(Text("Label_BoardOwn"), "Your rank: 1   Score: 37");
