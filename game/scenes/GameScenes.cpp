@@ -15,11 +15,11 @@ namespace qm {
 namespace {
 
 // The scenes of play count the time spent in them (the cloud save's play time); the boot
-// and the web backup are not play.
-eng::SceneManager::Builder Counted(void (*build)(eng::SceneTree&)) {
-  return [build](eng::SceneTree& tree) {
+// and the web backup are not play. Each scene change writes what was counted before it.
+eng::SceneManager::Builder Counted(void (*build)(eng::SceneTree&), bool ofPlay = true) {
+  return [build, ofPlay](eng::SceneTree& tree) {
     build(tree);
-    tree.Create("PlayTimeCounter")->AddComponent<PlayTimeCounter>();
+    PlayTimeCounter::SceneBuilt(tree, ofPlay);
   };
 }
 
@@ -27,12 +27,12 @@ eng::SceneManager::Builder Counted(void (*build)(eng::SceneTree&)) {
 
 void RegisterGameScenes(eng::SceneManager& scenes) {
   // Each scene's builder is added here as the scene is written.
-  scenes.Register(kBootSceneName, BuildBootScene);
+  scenes.Register(kBootSceneName, Counted(BuildBootScene, false));
   scenes.Register(kStorySceneName, Counted(BuildStoryScene));
   scenes.Register(kMainSceneName, Counted(BuildMainScene));
   scenes.Register(kIntroSceneName, Counted(BuildLobbyScene));
   scenes.Register(kPrincessEventSceneName, Counted(BuildPrincessEventScene));
-  scenes.Register(kGameDataSaveSceneName, BuildGameDataSaveScene);
+  scenes.Register(kGameDataSaveSceneName, Counted(BuildGameDataSaveScene, false));
 }
 
 }  // namespace qm
