@@ -28,7 +28,9 @@ Reply Refuse(int status, std::string_view code, std::string_view message) {
   return Json({{"error", code}, {"message", message}}, status);
 }
 
-Reply BadRequest(std::string_view why) { return Refuse(400, err::kBadRequest, why); }
+Reply BadRequest(std::string_view why) {
+  return Refuse(400, err::kBadRequest, why);
+}
 
 // The body as a JSON object, or nullopt when it is none.
 std::optional<json> Object(const std::string& body) {
@@ -105,7 +107,10 @@ std::optional<std::string> FromBase64(std::string_view text) {
 
 GameService::GameService(Store& store, PasswordHasher& hasher, const Clock& clock,
                          GameServiceSettings settings, std::function<void(std::string_view)> log)
-    : _store(store), _hasher(hasher), _clock(clock), _settings(std::move(settings)),
+    : _store(store),
+      _hasher(hasher),
+      _clock(clock),
+      _settings(std::move(settings)),
       _log(std::move(log)) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
 }
@@ -263,7 +268,8 @@ Reply GameService::ReportScore(const ServiceRequest& request) {
     if (report.outcome == ScoreReport::Outcome::RateLimited) {
       return Refuse(429, err::kRateLimited, "too many score reports; try again in a minute");
     }
-    return Json({{"best", report.best}, {"raised", report.outcome == ScoreReport::Outcome::Raised}});
+    return Json(
+        {{"best", report.best}, {"raised", report.outcome == ScoreReport::Outcome::Raised}});
   });
 }
 
@@ -329,8 +335,12 @@ Reply GameService::CommitSave(const ServiceRequest& request) {
   return Guarded("saved-game commit", [&]() -> Reply {
     auto own = OwnAccount(request);
     if (auto* refusal = std::get_if<Reply>(&own)) return std::move(*refusal);
-    SavedGameRecord save{request.name, std::move(*bytes), *playTime, _clock.NowMs(),
-                         description ? *description : std::string(), 0};
+    SavedGameRecord save{request.name,
+                         std::move(*bytes),
+                         *playTime,
+                         _clock.NowMs(),
+                         description ? *description : std::string(),
+                         0};
     save.bytes = static_cast<std::int64_t>(save.data.size());
     const SaveCommit commit = _store.CommitSave(request.account, save);
     return Json({{"written", commit.written}, {"save", Meta(commit.kept)}});
@@ -361,8 +371,8 @@ Reply GameService::ReportAchievement(const ServiceRequest& request) {
   return Guarded("achievement report", [&]() -> Reply {
     auto own = OwnAccount(request);
     if (auto* refusal = std::get_if<Reply>(&own)) return std::move(*refusal);
-    return Json(Achievement(
-        _store.ReportAchievement(request.account, request.name, *progress, *target, _clock.NowMs())));
+    return Json(Achievement(_store.ReportAchievement(request.account, request.name, *progress,
+                                                     *target, _clock.NowMs())));
   });
 }
 

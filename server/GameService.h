@@ -26,20 +26,20 @@ namespace qmsrv {
 
 struct GameServiceSettings {
   std::int64_t sessionMs = 30LL * 24 * 3600 * 1000;  // a token ends 30 days after sign-in
-  int scoreReportLimit = 10;                          // reports per account ...
-  std::int64_t scoreReportWindowMs = 60'000;          // ... within this time
-  int boardTopMax = 100;                              // the most places one read returns
-  int savesListedMax = 100;                           // the most saved games one list returns
-  LockoutPolicy lockout;                              // the backup's: one lockout per id
+  int scoreReportLimit = 10;                         // reports per account ...
+  std::int64_t scoreReportWindowMs = 60'000;         // ... within this time
+  int boardTopMax = 100;                             // the most places one read returns
+  int savesListedMax = 100;                          // the most saved games one list returns
+  LockoutPolicy lockout;                             // the backup's: one lockout per id
 };
 
 // One request as the HTTP side hands it over.
 struct ServiceRequest {
-  std::string body;             // the JSON body (empty for GET and DELETE)
-  std::string token;            // the session header's value, empty when absent
-  std::string address;          // the client's address (lockouts)
-  std::string account, name;    // path parts: the account and a board, save or achievement
-  std::string query;            // for a board read: the "top" query value, when given
+  std::string body;           // the JSON body (empty for GET and DELETE)
+  std::string token;          // the session header's value, empty when absent
+  std::string address;        // the client's address (lockouts)
+  std::string account, name;  // path parts: the account and a board, save or achievement
+  std::string query;          // for a board read: the "top" query value, when given
 };
 
 class GameService {

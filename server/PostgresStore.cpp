@@ -190,7 +190,8 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"delete_save", "DELETE FROM saved_games WHERE account_id = $1 AND name = $2"},
     {"report_achievement",
      "INSERT INTO achievements (account_id, achievement_id, progress, target, unlocked_ms) "
-     "VALUES ($1, $2, $3::BIGINT, $4::BIGINT, CASE WHEN $3::BIGINT >= $4::BIGINT THEN $5::BIGINT END) "
+     "VALUES ($1, $2, $3::BIGINT, $4::BIGINT, "
+     "CASE WHEN $3::BIGINT >= $4::BIGINT THEN $5::BIGINT END) "
      "ON CONFLICT (account_id, achievement_id) DO UPDATE SET "
      "progress = greatest(achievements.progress, excluded.progress), target = excluded.target, "
      "unlocked_ms = coalesce(achievements.unlocked_ms, CASE WHEN "

@@ -9,11 +9,11 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -54,7 +54,8 @@ std::string FillSql(Backend backend, int players) {
       "INSERT INTO accounts (id, password_hash, created_ms) SELECT 'p_' || i, 'x', 0 "
       "FROM generate_series(0, {0}) AS i; "
       "INSERT INTO scores (board, account_id, score, reported_ms) "
-      "SELECT '{1}', 'p_' || i, (i::bigint * 7919) % 5000 + 1, i FROM generate_series(0, {0}) AS i; "
+      "SELECT '{1}', 'p_' || i, (i::bigint * 7919) % 5000 + 1, i FROM generate_series(0, {0}) AS "
+      "i; "
       "INSERT INTO board_counts SELECT board, score, count(*) FROM scores GROUP BY board, score;",
       players - 1, kBoard);
 }
@@ -122,8 +123,8 @@ bool Run(Backend backend, const Options& options) {
 
   // The asking players: one last on the board (score 0), one first.
   auto signUp = [&](const std::string& id, long long score) {
-    const auto created = client.Service(
-        "POST", "/service/accounts", nlohmann::json{{"id", id}, {"password", "pw_1"}}.dump());
+    const auto created = client.Service("POST", "/service/accounts",
+                                        nlohmann::json{{"id", id}, {"password", "pw_1"}}.dump());
     const std::string token = nlohmann::json::parse(created.body).value("token", "");
     client.Service("POST", std::string("/service/boards/") + kBoard + "/scores",
                    nlohmann::json{{"account", id}, {"score", score}}.dump(), token);
@@ -137,15 +138,12 @@ bool Run(Backend backend, const Options& options) {
   const std::string path = std::string("/service/boards/") + kBoard + "?top=10";
   const auto check = nlohmann::json::parse(client.Service("GET", path, "", last).body);
   fmt::print("  (the last player's rank: {})\n", check["own"].value("rank", 0));
-  Print("HTTP read, the asking player last", Time(options.reads, [&] {
-          client.Service("GET", path, "", last);
-        }));
-  Print("HTTP read, the asking player first", Time(options.reads, [&] {
-          client.Service("GET", path, "", first);
-        }));
-  Print("store alone, the asking player last", Time(options.reads, [&] {
-          server.Store().ReadBoard(kBoard, "bench_last", 10);
-        }));
+  Print("HTTP read, the asking player last",
+        Time(options.reads, [&] { client.Service("GET", path, "", last); }));
+  Print("HTTP read, the asking player first",
+        Time(options.reads, [&] { client.Service("GET", path, "", first); }));
+  Print("store alone, the asking player last",
+        Time(options.reads, [&] { server.Store().ReadBoard(kBoard, "bench_last", 10); }));
   return true;
 }
 

@@ -19,8 +19,8 @@ std::string PathPart(const std::string& text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                       (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-' || c == '.';
     if (plain) {
       out += static_cast<char>(c);
     } else {
@@ -100,8 +100,8 @@ LeaderboardPlace Place(const json& value) {
 }
 
 SavedGameMetadata Meta(const json& value) {
-  return {Text(value, "name"), Text(value, "description"), Count(value, "playTimeMs"),
-          Count(value, "modifiedMs"), Count(value, "bytes"), false};
+  return {Text(value, "name"),        Text(value, "description"), Count(value, "playTimeMs"),
+          Count(value, "modifiedMs"), Count(value, "bytes"),      false};
 }
 
 Achievement AchievementOf(const json& value) {
@@ -119,20 +119,34 @@ json Parse(const std::string& body) {
 
 const char* StatusName(GameServiceStatus status) {
   switch (status) {
-    case GameServiceStatus::Success: return "Success";
-    case GameServiceStatus::NotSignedIn: return "NotSignedIn";
-    case GameServiceStatus::WrongPassword: return "WrongPassword";
-    case GameServiceStatus::NoAccount: return "NoAccount";
-    case GameServiceStatus::NameTaken: return "NameTaken";
-    case GameServiceStatus::Locked: return "Locked";
-    case GameServiceStatus::RateLimited: return "RateLimited";
-    case GameServiceStatus::OtherAccount: return "OtherAccount";
-    case GameServiceStatus::NotFound: return "NotFound";
-    case GameServiceStatus::Conflict: return "Conflict";
-    case GameServiceStatus::BadRequest: return "BadRequest";
-    case GameServiceStatus::Busy: return "Busy";
-    case GameServiceStatus::NetworkError: return "NetworkError";
-    case GameServiceStatus::ServerError: return "ServerError";
+    case GameServiceStatus::Success:
+      return "Success";
+    case GameServiceStatus::NotSignedIn:
+      return "NotSignedIn";
+    case GameServiceStatus::WrongPassword:
+      return "WrongPassword";
+    case GameServiceStatus::NoAccount:
+      return "NoAccount";
+    case GameServiceStatus::NameTaken:
+      return "NameTaken";
+    case GameServiceStatus::Locked:
+      return "Locked";
+    case GameServiceStatus::RateLimited:
+      return "RateLimited";
+    case GameServiceStatus::OtherAccount:
+      return "OtherAccount";
+    case GameServiceStatus::NotFound:
+      return "NotFound";
+    case GameServiceStatus::Conflict:
+      return "Conflict";
+    case GameServiceStatus::BadRequest:
+      return "BadRequest";
+    case GameServiceStatus::Busy:
+      return "Busy";
+    case GameServiceStatus::NetworkError:
+      return "NetworkError";
+    case GameServiceStatus::ServerError:
+      return "ServerError";
   }
   return "Unknown";
 }
@@ -165,8 +179,7 @@ void GameService::Request(Call call,
   });
 }
 
-void GameService::Start(const std::string& method, const std::string& path,
-                        const std::string& body,
+void GameService::Start(const std::string& method, const std::string& path, const std::string& body,
                         std::function<void(GameServiceStatus, const std::string&)> done) {
   if (!_session) {
     // Answered like every other call: from a later frame.
@@ -227,7 +240,8 @@ void GameService::ReportScore(const std::string& board, std::int64_t score,
   Start("POST", "service/boards/" + PathPart(board) + "/scores",
         json{{"account", account}, {"score", score}}.dump(),
         [done = std::move(done)](GameServiceStatus status, const std::string& text) {
-          if (done) done(status, status == GameServiceStatus::Success ? Count(Parse(text), "best") : 0);
+          if (done)
+            done(status, status == GameServiceStatus::Success ? Count(Parse(text), "best") : 0);
         });
 }
 
@@ -254,8 +268,9 @@ void GameService::ReportAchievement(const std::string& id, std::int64_t progress
   Start("PUT", "service/achievements/" + PathPart(account) + "/" + PathPart(id),
         json{{"progress", progress}, {"target", target}}.dump(),
         [done = std::move(done)](GameServiceStatus status, const std::string& text) {
-          if (done) done(status, status == GameServiceStatus::Success ? AchievementOf(Parse(text))
-                                                                      : Achievement{});
+          if (done)
+            done(status,
+                 status == GameServiceStatus::Success ? AchievementOf(Parse(text)) : Achievement{});
         });
 }
 
@@ -335,8 +350,8 @@ void GameService::ListSavedGames(int max, Done<std::vector<SavedGameMetadata>> d
         [max, done = std::move(done)](GameServiceStatus status, const std::string& text) {
           std::vector<SavedGameMetadata> list;
           const json body = Parse(text);
-          if (status == GameServiceStatus::Success && body.is_object() &&
-              body.contains("saves") && body["saves"].is_array()) {
+          if (status == GameServiceStatus::Success && body.is_object() && body.contains("saves") &&
+              body["saves"].is_array()) {
             for (const auto& item : body["saves"]) {
               if (static_cast<int>(list.size()) >= max) break;
               list.push_back(Meta(item));
@@ -354,6 +369,8 @@ void GameService::DeleteSavedGame(const std::string& name, StatusDone done) {
         });
 }
 
-GameService& GameServices::Get() { return Engine::Current().GetGameService(); }
+GameService& GameServices::Get() {
+  return Engine::Current().GetGameService();
+}
 
 }  // namespace eng

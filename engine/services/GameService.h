@@ -23,7 +23,7 @@ namespace eng {
 
 enum class GameServiceStatus {
   Success,
-  NotSignedIn,   // no session, or the service no longer knows it
+  NotSignedIn,  // no session, or the service no longer knows it
   WrongPassword,
   NoAccount,
   NameTaken,     // an account of this id exists
@@ -64,7 +64,7 @@ struct SavedGameMetadata {
   std::int64_t playTimeMs = 0;
   std::int64_t modifiedMs = 0;  // 0: not stored yet (a saved game opened new)
   std::int64_t bytes = 0;
-  bool isOpen = false;          // opened (by OpenSavedGame) and not yet committed
+  bool isOpen = false;  // opened (by OpenSavedGame) and not yet committed
 };
 
 struct Achievement {
@@ -133,9 +133,9 @@ class GameService {
     std::string token;   // the session header's value, or empty
   };
   struct Answer {
-    int status = 0;    // the HTTP status; 0: no answer came
-    std::string body;  // JSON
-    std::string error; // why no answer came
+    int status = 0;     // the HTTP status; 0: no answer came
+    std::string body;   // JSON
+    std::string error;  // why no answer came
   };
 
  protected:

@@ -140,12 +140,15 @@ std::shared_ptr<HttpRequest> HttpClient::Send(const HttpCall& call) {
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(call.body.size()));
       curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, call.body.c_str());
     }
-    const std::string type =
-        "Content-Type: " + (call.contentType.empty() ? std::string("application/json") : call.contentType);
+    const std::string type = "Content-Type: " + (call.contentType.empty()
+                                                      ? std::string("application/json")
+                                                      : call.contentType);
     t.headers = curl_slist_append(t.headers, type.c_str());
     // No "Expect: 100-continue" round trip for a small body.
     t.headers = curl_slist_append(t.headers, "Expect:");
-    for (const auto& header : call.headers) t.headers = curl_slist_append(t.headers, header.c_str());
+    for (const auto& header : call.headers) {
+      t.headers = curl_slist_append(t.headers, header.c_str());
+    }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
   }
   return Start(std::move(request), false, call.timeoutSeconds);

@@ -71,8 +71,8 @@ bool IsIdOrPassword(const std::string& text) {
 bool IsName(const std::string& text) {
   if (text.empty() || text.size() > 64 || text == "." || text == "..") return false;
   return std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
   });
 }
 
@@ -100,11 +100,15 @@ std::string Decoded(const std::string& part) {
   return out;
 }
 
-GameService::Answer Reply(int status, json body) { return {status, body.dump(), ""}; }
+GameService::Answer Reply(int status, json body) {
+  return {status, body.dump(), ""};
+}
 GameService::Answer Refuse(int status, const char* code, const char* message) {
   return Reply(status, {{"error", code}, {"message", message}});
 }
-GameService::Answer BadRequest(const char* message) { return Refuse(400, "bad_request", message); }
+GameService::Answer BadRequest(const char* message) {
+  return Refuse(400, "bad_request", message);
+}
 
 bool Count(const json& object, const char* key, std::int64_t& out) {
   auto found = object.find(key);
@@ -130,10 +134,10 @@ bool IsBase64(const std::string& text) {
   if (text.size() % 4 != 0) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '+' || c == '/';
-    const bool padding = c == '=' && i >= text.size() - 2 &&
-                         (i == text.size() - 1 || text.back() == '=');
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '+' || c == '/';
+    const bool padding =
+        c == '=' && i >= text.size() - 2 && (i == text.size() - 1 || text.back() == '=');
     if (!letter && !padding) return false;
   }
   return true;
@@ -200,7 +204,8 @@ void LocalGameService::Save() {
   }
   std::error_code error;
   std::filesystem::rename(temporary, *_file, error);
-  if (error) Log::Error("Game service: {} could not be replaced: {}", _file->string(), error.message());
+  if (error)
+    Log::Error("Game service: {} could not be replaced: {}", _file->string(), error.message());
 }
 
 void LocalGameService::Send(Call call, std::function<void(Answer)> done) {
@@ -261,7 +266,8 @@ GameService::Answer LocalGameService::Handle(const Call& call) {
     }
     if (call.method != "POST") return Refuse(405, "bad_request", "method not allowed");
     if (!body.is_object()) return BadRequest("the body must be a JSON object");
-    const std::string id = body.value("id", json()).is_string() ? body["id"].get<std::string>() : "";
+    const std::string id =
+        body.value("id", json()).is_string() ? body["id"].get<std::string>() : "";
     const std::string password =
         body.value("password", json()).is_string() ? body["password"].get<std::string>() : "";
     if (!IsIdOrPassword(id)) return BadRequest("the id is missing or not allowed");
@@ -269,7 +275,8 @@ GameService::Answer LocalGameService::Handle(const Call& call) {
     json& accounts = _state->At("accounts");
     if (what == "accounts") {
       if (accounts.contains(id)) return Refuse(409, "taken", "the id is taken");
-      accounts[id] = {{"passwordHash", Scrypt(password, RandomHex(16))}, {"failures", json::array()}};
+      accounts[id] = {{"passwordHash", Scrypt(password, RandomHex(16))},
+                      {"failures", json::array()}};
       return newSession(id);
     }
     if (!accounts.contains(id)) return Refuse(404, "no_account", "there is no account of this id");
@@ -280,10 +287,12 @@ GameService::Answer LocalGameService::Handle(const Call& call) {
     if (!PasswordMatches(account.value("passwordHash", ""), password)) {
       json failures = json::array();
       for (const auto& at : account.value("failures", json::array())) {
-        if (at.is_number_integer() && at.get<std::int64_t>() > now - kFailureWindowMs) failures.push_back(at);
+        if (at.is_number_integer() && at.get<std::int64_t>() > now - kFailureWindowMs)
+          failures.push_back(at);
       }
       failures.push_back(now);
-      if (static_cast<int>(failures.size()) >= kFailureLimit) account["lockedUntilMs"] = now + kLockMs;
+      if (static_cast<int>(failures.size()) >= kFailureLimit)
+        account["lockedUntilMs"] = now + kLockMs;
       account["failures"] = std::move(failures);
       Save();
       return Refuse(401, "wrong_password", "the password is incorrect");
@@ -306,7 +315,8 @@ GameService::Answer LocalGameService::Handle(const Call& call) {
       if (!body.is_object() || !body.value("account", json()).is_string()) {
         return BadRequest("the account is missing");
       }
-      if (!Count(body, "score", score)) return BadRequest("the score must be a whole number from 0");
+      if (!Count(body, "score", score))
+        return BadRequest("the score must be a whole number from 0");
       if (body["account"].get<std::string>() != me) {
         return Refuse(403, "other_account", "the session belongs to another account");
       }
@@ -314,7 +324,8 @@ GameService::Answer LocalGameService::Handle(const Call& call) {
       json kept = json::array();
       if (reports.is_array()) {
         for (const auto& at : reports) {
-          if (at.is_number_integer() && at.get<std::int64_t>() > now - kScoreReportWindowMs) kept.push_back(at);
+          if (at.is_number_integer() && at.get<std::int64_t>() > now - kScoreReportWindowMs)
+            kept.push_back(at);
         }
       }
       if (static_cast<int>(kept.size()) >= kScoreReportLimit) {
@@ -361,7 +372,8 @@ GameService::Answer LocalGameService::Handle(const Call& call) {
   if ((what == "saves" || what == "achievements") && parts.size() >= 3) {
     const std::string& account = parts[2];
     if (!IsIdOrPassword(account)) return BadRequest("the account id is not allowed");
-    if (account != me) return Refuse(403, "other_account", "the session belongs to another account");
+    if (account != me)
+      return Refuse(403, "other_account", "the session belongs to another account");
     if (parts.size() == 4 && !IsName(parts[3])) return BadRequest("the name is not allowed");
     if (parts.size() > 4) return Refuse(404, "not_found", "no such path");
     json& mine = _state->At(what.c_str())[me];

@@ -1,5 +1,7 @@
 #include "engine/services/ServerGameService.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/Engine.h"
 #include "engine/services/HttpClient.h"
 
@@ -9,7 +11,9 @@ ServerGameService::ServerGameService(std::string baseUrl) : _baseUrl(std::move(b
   if (_baseUrl.empty() || _baseUrl.back() != '/') _baseUrl += '/';
 }
 
-std::string ServerGameService::Describe() const { return "the game service at " + _baseUrl; }
+std::string ServerGameService::Describe() const {
+  return "the game service at " + _baseUrl;
+}
 
 void ServerGameService::Send(Call call, std::function<void(Answer)> done) {
   if (call.method.empty()) {
@@ -21,7 +25,8 @@ void ServerGameService::Send(Call call, std::function<void(Answer)> done) {
   http.url = _baseUrl + call.path;
   http.body = call.body;
   http.timeoutSeconds = kTimeoutSeconds;
-  if (!call.token.empty()) http.headers.push_back(std::string(kSessionHeader) + ": " + call.token);
+  if (!call.token.empty())
+    http.headers.push_back(fmt::format("{}: {}", kSessionHeader, call.token));
   _pending.push_back({Http::Send(http), std::move(done)});
 }
 

@@ -14,8 +14,8 @@ inline constexpr const char* kIdRuleMessage = "Only alphabets and numbers should
 constexpr bool IsIdOrPassword(std::string_view text) {
   if (text.size() < kMinIdLength || text.size() > kMaxIdLength) return false;
   for (const char c : text) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                         (c >= '0' && c <= '9') || c == '_';
+    const bool allowed =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     if (!allowed) return false;
   }
   return true;

@@ -49,12 +49,18 @@ std::string DateText(std::int64_t ms) {
 // What the sign-in panel says of a failed sign-in or account creation.
 std::string SignInMessage(GameServiceStatus status) {
   switch (status) {
-    case GameServiceStatus::WrongPassword: return "The password is incorrect.";
-    case GameServiceStatus::NoAccount: return "There is no account of this id. Create one?";
-    case GameServiceStatus::NameTaken: return "The name is already used.";
-    case GameServiceStatus::Locked: return "Too many wrong passwords. Please try again later.";
-    case GameServiceStatus::NetworkError: return "The game service cannot be reached.";
-    default: return "Signing in failed. Please try again.";
+    case GameServiceStatus::WrongPassword:
+      return "The password is incorrect.";
+    case GameServiceStatus::NoAccount:
+      return "There is no account of this id. Create one?";
+    case GameServiceStatus::NameTaken:
+      return "The name is already used.";
+    case GameServiceStatus::Locked:
+      return "Too many wrong passwords. Please try again later.";
+    case GameServiceStatus::NetworkError:
+      return "The game service cannot be reached.";
+    default:
+      return "Signing in failed. Please try again.";
   }
 }
 
@@ -107,7 +113,9 @@ void GpgsMgr::OnDestroy() {
   if (Engine* engine = Engine::CurrentOrNull()) engine->GetGameService().SetSessionObserver({});
 }
 
-bool GpgsMgr::IsSignedIn() const { return GameServices::Get().IsSignedIn(); }
+bool GpgsMgr::IsSignedIn() const {
+  return GameServices::Get().IsSignedIn();
+}
 
 void GpgsMgr::Show(const ObjRef& panel, const char* popup) {
   if (SceneObject* p = panel.Get()) SpringPosition::Begin(p, kShown);
@@ -161,10 +169,10 @@ void GpgsMgr::SubmitSignIn() {
   }
   _signingIn = true;
   SetText(_signInLog, "Signing in...");
-  GameServices::Get().SignIn(id, password, Guarded([this](GameServiceStatus status,
-                                                          const GameServiceSession& session) {
-    Session(status, session);
-  }));
+  GameServices::Get().SignIn(
+      id, password, Guarded([this](GameServiceStatus status, const GameServiceSession& session) {
+        Session(status, session);
+      }));
 }
 
 void GpgsMgr::SubmitCreateAccount() {
@@ -177,10 +185,10 @@ void GpgsMgr::SubmitCreateAccount() {
   }
   _signingIn = true;
   SetText(_signInLog, "Creating the account...");
-  GameServices::Get().CreateAccount(id, password, Guarded([this](GameServiceStatus status,
-                                                                 const GameServiceSession& session) {
-    Session(status, session);
-  }));
+  GameServices::Get().CreateAccount(
+      id, password, Guarded([this](GameServiceStatus status, const GameServiceSession& session) {
+        Session(status, session);
+      }));
 }
 
 void GpgsMgr::Session(GameServiceStatus status, const GameServiceSession& session) {
@@ -208,7 +216,9 @@ void GpgsMgr::OpenHub() {
   Show(_panelHub, kHubPopup);
 }
 
-void GpgsMgr::CloseHub() { Hide(_panelHub, kHubPopup); }
+void GpgsMgr::CloseHub() {
+  Hide(_panelHub, kHubPopup);
+}
 
 // --- leaderboards ---
 
@@ -237,12 +247,13 @@ void GpgsMgr::ReportScore(std::string boardId, int score) {
     return;
   }
   ++_pendingReports;
-  GameServices::Get().ReportScore(boardId, score, Guarded([this, boardId](GameServiceStatus status,
-                                                                          std::int64_t best) {
-    --_pendingReports;
-    Log::Info("Game service: score reported to {} ({}, best {})", boardId, StatusName(status), best);
-    if (_boardWanted && _pendingReports == 0) LoadBoard();
-  }));
+  GameServices::Get().ReportScore(
+      boardId, score, Guarded([this, boardId](GameServiceStatus status, std::int64_t best) {
+        --_pendingReports;
+        Log::Info("Game service: score reported to {} ({}, best {})", boardId, StatusName(status),
+                  best);
+        if (_boardWanted && _pendingReports == 0) LoadBoard();
+      }));
 }
 
 void GpgsMgr::ShowBoard(int board) {
@@ -255,28 +266,29 @@ void GpgsMgr::ShowBoard(int board) {
 
 void GpgsMgr::LoadBoard() {
   const int board = _board;
-  GameServices::Get().LoadLeaderboard(_lbRankName[board], kBoardRows, Guarded([this, board](
-      GameServiceStatus status, const Leaderboard& list) {
-    if (board != _board) return;  // another tab was chosen meanwhile
-    _boardWanted = false;
-    for (size_t row = 0; row < _boardRows.size(); ++row) {
-      const bool filled = status == GameServiceStatus::Success && row < list.top.size();
-      SetText(_boardRows[row][0], filled ? std::to_string(list.top[row].rank) : "");
-      SetText(_boardRows[row][1], filled ? list.top[row].account : "");
-      SetText(_boardRows[row][2], filled ? std::to_string(list.top[row].score) : "");
-    }
-    if (status != GameServiceStatus::Success) {
-      SetText(_boardStatus, status == GameServiceStatus::NotSignedIn
-                                ? "Please sign in again."
-                                : "The leaderboard cannot be loaded now.");
-      SetText(_boardOwn, "");
-      return;
-    }
-    SetText(_boardStatus, list.top.empty() ? "No scores yet." : "");
-    SetText(_boardOwn, list.own ? fmt::format("Your rank: {}   Score: {}", list.own->rank,
-                                              list.own->score)
-                                : "You have no score on this board yet.");
-  }));
+  GameServices::Get().LoadLeaderboard(
+      _lbRankName[board], kBoardRows,
+      Guarded([this, board](GameServiceStatus status, const Leaderboard& list) {
+        if (board != _board) return;  // another tab was chosen meanwhile
+        _boardWanted = false;
+        for (size_t row = 0; row < _boardRows.size(); ++row) {
+          const bool filled = status == GameServiceStatus::Success && row < list.top.size();
+          SetText(_boardRows[row][0], filled ? std::to_string(list.top[row].rank) : "");
+          SetText(_boardRows[row][1], filled ? list.top[row].account : "");
+          SetText(_boardRows[row][2], filled ? std::to_string(list.top[row].score) : "");
+        }
+        if (status != GameServiceStatus::Success) {
+          SetText(_boardStatus, status == GameServiceStatus::NotSignedIn
+                                    ? "Please sign in again."
+                                    : "The leaderboard cannot be loaded now.");
+          SetText(_boardOwn, "");
+          return;
+        }
+        SetText(_boardStatus, list.top.empty() ? "No scores yet." : "");
+        SetText(_boardOwn,
+                list.own ? fmt::format("Your rank: {}   Score: {}", list.own->rank, list.own->score)
+                         : "You have no score on this board yet.");
+      }));
 }
 
 void GpgsMgr::CloseLeaderboard() {
@@ -312,8 +324,8 @@ void GpgsMgr::ReportAchievementProgress() {
           if (_pendingReports > 0) return;
           if (_boardWanted) LoadBoard();
           if (_achievementsWanted) {
-            GameServices::Get().LoadAchievements(Guarded(
-                [this](GameServiceStatus loaded, const std::vector<Achievement>& list) {
+            GameServices::Get().LoadAchievements(
+                Guarded([this](GameServiceStatus loaded, const std::vector<Achievement>& list) {
                   _achievementsWanted = false;
                   if (loaded != GameServiceStatus::Success) {
                     SetText(_achievementsStatus, "The achievements cannot be loaded now.");
@@ -329,8 +341,9 @@ void GpgsMgr::ReportAchievementProgress() {
 void GpgsMgr::ShowAchievements(const std::vector<Achievement>& list) {
   SetText(_achievementsStatus, "");
   for (int i = 0; i < kAchievementCount && i < static_cast<int>(_achievementRows.size()); ++i) {
-    const auto found = std::find_if(list.begin(), list.end(),
-                                    [&](const Achievement& a) { return a.id == _ids.achievements[i]; });
+    const auto found = std::find_if(list.begin(), list.end(), [&](const Achievement& a) {
+      return a.id == _ids.achievements[i];
+    });
     const std::int64_t target = kAchievementTargets[i];
     const std::int64_t progress = found == list.end() ? 0 : std::min(found->progress, target);
     const bool unlocked = found != list.end() && found->unlocked;
@@ -392,8 +405,8 @@ void GpgsMgr::OnSavedGameOpened(GameServiceStatus status, const SavedGameMetadat
   GameService& service = GameServices::Get();
   if (!m_saving) {
     service.ReadSavedGame(game, Guarded([this](GameServiceStatus read, const std::string& bytes) {
-      SavedGameLoaded(read, bytes);
-    }));
+                            SavedGameLoaded(read, bytes);
+                          }));
     return;
   }
   // The player's total play time goes with the bytes: the service keeps the longest played.
@@ -486,23 +499,26 @@ void GpgsMgr::ShowSavedGameSelectUI() {
 
 void GpgsMgr::LoadSavedGames() {
   SetText(_savedGamesStatus, "Loading...");
-  GameServices::Get().ListSavedGames(kSavedGamesShown, Guarded([this](
-      GameServiceStatus status, const std::vector<SavedGameMetadata>& list) {
-    _savedGames = status == GameServiceStatus::Success ? list : std::vector<SavedGameMetadata>{};
-    for (size_t row = 0; row < _savedGameRows.size(); ++row) {
-      const bool filled = row < _savedGames.size();
-      if (SceneObject* o = _savedGameRows[row].Get()) o->SetActive(filled);
-      if (filled && row < _savedGameTexts.size()) {
-        const SavedGameMetadata& game = _savedGames[row];
-        SetText(_savedGameTexts[row], fmt::format("{}\n{}  played {}", game.name,
-                                                  DateText(game.modifiedMs),
-                                                  PlayTimeText(game.playTimeMs)));
-      }
-    }
-    SetText(_savedGamesStatus, status != GameServiceStatus::Success
-                                   ? "The saved games cannot be loaded now."
-                                   : _savedGames.empty() ? "No saved games yet." : "");
-  }));
+  GameServices::Get().ListSavedGames(
+      kSavedGamesShown,
+      Guarded([this](GameServiceStatus status, const std::vector<SavedGameMetadata>& list) {
+        _savedGames =
+            status == GameServiceStatus::Success ? list : std::vector<SavedGameMetadata>{};
+        for (size_t row = 0; row < _savedGameRows.size(); ++row) {
+          const bool filled = row < _savedGames.size();
+          if (SceneObject* o = _savedGameRows[row].Get()) o->SetActive(filled);
+          if (filled && row < _savedGameTexts.size()) {
+            const SavedGameMetadata& game = _savedGames[row];
+            SetText(_savedGameTexts[row],
+                    fmt::format("{}\n{}  played {}", game.name, DateText(game.modifiedMs),
+                                PlayTimeText(game.playTimeMs)));
+          }
+        }
+        SetText(_savedGamesStatus, status != GameServiceStatus::Success
+                                       ? "The saved games cannot be loaded now."
+                                   : _savedGames.empty() ? "No saved games yet."
+                                                         : "");
+      }));
 }
 
 void GpgsMgr::SelectSavedGame(int row) {
@@ -520,11 +536,14 @@ void GpgsMgr::DeleteSavedGame(int row) {
   const std::string name = _savedGames[row].name;
   _savedGames.clear();  // a second click finds nothing to delete until the list is back
   GameServices::Get().DeleteSavedGame(name, Guarded([this, name](GameServiceStatus status) {
-    Log::Info("Saved game {} deleted ({})", name, StatusName(status));
-    LoadSavedGames();
-  }));
+                                        Log::Info("Saved game {} deleted ({})", name,
+                                                  StatusName(status));
+                                        LoadSavedGames();
+                                      }));
 }
 
-void GpgsMgr::CloseSavedGames() { Hide(_panelSavedGames, kPickerPopup); }
+void GpgsMgr::CloseSavedGames() {
+  Hide(_panelSavedGames, kPickerPopup);
+}
 
 }  // namespace qm

@@ -74,7 +74,7 @@ class GpgsMgr : public eng::Behaviour {
   eng::CompRef<eng::Label> _hubAccount, _signInLog, _boardTitle, _boardOwn, _boardStatus,
       _achievementsStatus, _cloudRestoreText, _savedGamesStatus;
   eng::CompRef<eng::TextInput> _inputId, _inputPw;
-  std::vector<std::array<eng::CompRef<eng::Label>, 3>> _boardRows;  // rank, account, score
+  std::vector<std::array<eng::CompRef<eng::Label>, 3>> _boardRows;        // rank, account, score
   std::vector<std::array<eng::CompRef<eng::Label>, 2>> _achievementRows;  // name, progress
   std::vector<eng::ObjRef> _savedGameRows;
   std::vector<eng::CompRef<eng::Label>> _savedGameTexts;
@@ -136,10 +136,10 @@ class GpgsMgr : public eng::Behaviour {
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   bool _signingIn = false;
   int _board = 0;
-  int _pendingReports = 0;      // score or progress reports not yet answered
-  bool _boardWanted = false;    // the leaderboard panel waits for the reports
+  int _pendingReports = 0;    // score or progress reports not yet answered
+  bool _boardWanted = false;  // the leaderboard panel waits for the reports
   bool _achievementsWanted = false;
-  std::string _cloudText;       // the loaded cloud save offered for restoring
+  std::string _cloudText;  // the loaded cloud save offered for restoring
   bool _restoring = false;
   std::vector<eng::SavedGameMetadata> _savedGames;
 };

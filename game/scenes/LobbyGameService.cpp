@@ -50,9 +50,11 @@ constexpr float kFirstSaveY = 250, kSaveStep = 134;
 constexpr Vec3 kOfferTextAt{0, 80};
 constexpr Vec3 kRestoreAt{-130, -170}, kCancelAt{130, -170};
 
-const Tr kAchievementNames[GpgsMgr::kAchievementCount] = {
-    {215, "Clear 1 stage"}, {216, "Clear 5 stages"}, {217, "Clear 10 stages"},
-    {218, "Clear 50 stages"}, {219, "Clear 100 stages"}};
+const Tr kAchievementNames[GpgsMgr::kAchievementCount] = {{215, "Clear 1 stage"},
+                                                          {216, "Clear 5 stages"},
+                                                          {217, "Clear 10 stages"},
+                                                          {218, "Clear 50 stages"},
+                                                          {219, "Clear 100 stages"}};
 
 struct Dialog {
   SceneObject* panel;
@@ -61,8 +63,7 @@ struct Dialog {
 
 // A full-screen dimmed popup parked right, its plate, title and round close control.
 Dialog Popup(SceneObject* screen, const std::string& suffix, const std::string& plateSprite,
-             const Tr& title, Vec3 titleAt, Vec3 closeAt, GpgsMgr* mgr,
-             void (GpgsMgr::*close)()) {
+             const Tr& title, Vec3 titleAt, Vec3 closeAt, GpgsMgr* mgr, void (GpgsMgr::*close)()) {
   SceneObject* panel = PanelRoot(screen, "Panel_" + suffix, "Lobby_Dim", kDim, kParkedRight);
   SceneObject* plate = Image(panel, "Plate_" + suffix, plateSprite, kPlateAt);
   Text(plate, "Label_Title_" + suffix, title, titleAt, 460, 60, Title(40));
@@ -81,7 +82,8 @@ TextInput* Field(SceneObject* plate, int row, const std::string& name, const Tr&
   Text(plate, "Label_Caption_" + name, caption, {-kFieldWidth / 2 + 162, y + kCaptionAbove}, 300,
        40, Strong(26, kInk, Label::Align::Left));
   SceneObject* slot = Image(plate, "Field_" + name, "Backup_InputField", {0, y});
-  SceneObject* box = Box(slot, name, {}, kFieldWidth - 2 * kInputInset, kFieldHeight - 2 * kInputInset);
+  SceneObject* box =
+      Box(slot, name, {}, kFieldWidth - 2 * kInputInset, kFieldHeight - 2 * kInputInset);
   auto* input = box->AddComponent<TextInput>();
   input->_isPassword = password;
   input->_characterLimit = 32;
@@ -90,14 +92,14 @@ TextInput* Field(SceneObject* plate, int row, const std::string& name, const Tr&
 }
 
 void BuildHub(SceneObject* screen, SceneObject* menu, GpgsMgr* mgr) {
-  SceneObject* open =
-      FeatureButton(menu, "Bn_Open_GameService", "Bn_GameService", Tr{204, "Service"},
-                    FeatureSlot::GameService);
+  SceneObject* open = FeatureButton(menu, "Bn_Open_GameService", "Bn_GameService",
+                                    Tr{204, "Service"}, FeatureSlot::GameService);
   Clicks(open).OnClick(mgr, &GpgsMgr::OpenHub);
-  const Dialog hub = Popup(screen, GpgsMgr::kHubPopup, "Lobby_TallPlate", Tr{205, "Game service"}, kTitleAt,
-                           kCloseAt, mgr, &GpgsMgr::CloseHub);
+  const Dialog hub = Popup(screen, GpgsMgr::kHubPopup, "Lobby_TallPlate", Tr{205, "Game service"},
+                           kTitleAt, kCloseAt, mgr, &GpgsMgr::CloseHub);
   mgr->_panelHub = hub.panel;
-  mgr->_hubAccount = Line(hub.plate, "Label_ServiceAccount", kAccountAt, 520, Strong(28, kDeepGold));
+  mgr->_hubAccount =
+      Line(hub.plate, "Label_ServiceAccount", kAccountAt, 520, Strong(28, kDeepGold));
   struct Control {
     const char* name;
     Tr caption;
@@ -131,25 +133,25 @@ void BuildSignIn(SceneObject* screen, GpgsMgr* mgr) {
        Body(22, kMutedInk));
   mgr->_inputId = Field(form.plate, 0, "Input_ServiceId", Tr{191, "Id"}, false);
   mgr->_inputPw = Field(form.plate, 1, "Input_ServicePw", Tr{75, "Password"}, true);
-  mgr->_signInLog = Line(form.plate, "Label_ServiceSignInLog", kFormLogAt, 580,
-                         Strong(26, kRuby));
-  Clicks(CaptionButton(form.plate, "Bn_ServiceSignIn", "Bn_Wide", Tr{206, "Sign in"}, kSignInAt, Strong(36),
-                       kGreen))
+  mgr->_signInLog = Line(form.plate, "Label_ServiceSignInLog", kFormLogAt, 580, Strong(26, kRuby));
+  Clicks(CaptionButton(form.plate, "Bn_ServiceSignIn", "Bn_Wide", Tr{206, "Sign in"}, kSignInAt,
+                       Strong(36), kGreen))
       .OnClick(mgr, &GpgsMgr::SubmitSignIn);
-  Clicks(CaptionButton(form.plate, "Bn_ServiceCreate", "Bn_Wide", Tr{214, "Create account"}, kCreateAt,
-                       Strong(34), kBlue))
+  Clicks(CaptionButton(form.plate, "Bn_ServiceCreate", "Bn_Wide", Tr{214, "Create account"},
+                       kCreateAt, Strong(34), kBlue))
       .OnClick(mgr, &GpgsMgr::SubmitCreateAccount);
 }
 
 void BuildLeaderboard(SceneObject* screen, GpgsMgr* mgr) {
-  const Dialog board = Popup(screen, GpgsMgr::kBoardPopup, "Lobby_TallPlate", Tr{208, "Leaderboards"},
-                             kTitleAt, kCloseAt, mgr, &GpgsMgr::CloseLeaderboard);
+  const Dialog board =
+      Popup(screen, GpgsMgr::kBoardPopup, "Lobby_TallPlate", Tr{208, "Leaderboards"}, kTitleAt,
+            kCloseAt, mgr, &GpgsMgr::CloseLeaderboard);
   mgr->_panelLeaderboard = board.panel;
   mgr->_boardTitle = Line(board.plate, "Label_BoardTitle", kBoardTitleAt, 520, Strong(30, kInk));
   for (int b = 0; b < GpgsMgr::kBoardCount; ++b) {
     const float x = (static_cast<float>(b) - 1.5f) * kTabStep;
-    SceneObject* tab = Box(board.plate, "Bn_Board_" + std::to_string(b), {x, kTabY}, kTabWidth,
-                           kTabHeight);
+    SceneObject* tab =
+        Box(board.plate, "Bn_Board_" + std::to_string(b), {x, kTabY}, kTabWidth, kTabHeight);
     tab->AddComponent<Button>();
     Text(tab, "Label_Board_" + std::to_string(b), std::string(1, "ABCD"[b]), {}, kTabWidth,
          kTabHeight, Strong(40, kDeepGold));
@@ -160,16 +162,20 @@ void BuildLeaderboard(SceneObject* screen, GpgsMgr* mgr) {
     const std::string n = std::to_string(row);
     mgr->_boardRows.push_back(
         {Line(board.plate, "Label_BoardRank_" + n, {kRankX, y}, 80, Strong(28, kDeepGold)),
-         Line(board.plate, "Label_BoardName_" + n, {kNameX, y}, 300, Strong(28, kInk, Label::Align::Left)),
-         Line(board.plate, "Label_BoardScore_" + n, {kScoreX, y}, 140, Strong(28, kInk, Label::Align::Right))});
+         Line(board.plate, "Label_BoardName_" + n, {kNameX, y}, 300,
+              Strong(28, kInk, Label::Align::Left)),
+         Line(board.plate, "Label_BoardScore_" + n, {kScoreX, y}, 140,
+              Strong(28, kInk, Label::Align::Right))});
   }
   mgr->_boardOwn = Line(board.plate, "Label_BoardOwn", kOwnAt, 520, Strong(28, kDeepGold));
-  mgr->_boardStatus = Line(board.plate, "Label_BoardStatus", kListStatusAt, 520, Body(24, kMutedInk));
+  mgr->_boardStatus =
+      Line(board.plate, "Label_BoardStatus", kListStatusAt, 520, Body(24, kMutedInk));
 }
 
 void BuildAchievements(SceneObject* screen, GpgsMgr* mgr) {
-  const Dialog list = Popup(screen, GpgsMgr::kAchievementPopup, "Lobby_TallPlate", Tr{209, "Achievements"},
-                            kTitleAt, kCloseAt, mgr, &GpgsMgr::CloseAchievements);
+  const Dialog list =
+      Popup(screen, GpgsMgr::kAchievementPopup, "Lobby_TallPlate", Tr{209, "Achievements"},
+            kTitleAt, kCloseAt, mgr, &GpgsMgr::CloseAchievements);
   mgr->_panelAchievements = list.panel;
   for (int i = 0; i < GpgsMgr::kAchievementCount; ++i) {
     const std::string n = std::to_string(i);
@@ -177,17 +183,17 @@ void BuildAchievements(SceneObject* screen, GpgsMgr* mgr) {
                              {0, kFirstGoalY - kGoalStep * static_cast<float>(i)});
     Text(row, "Label_AchievementName_" + n, kAchievementNames[i], {0, 0}, 300, 50,
          Strong(30, kInk, Label::Align::Left));
-    mgr->_achievementRows.push_back(
-        {CompRef<Label>(), Line(row, "Label_AchievementProgress_" + n, {190, 0}, 150,
-                                Strong(30, kDeepGold))});
+    mgr->_achievementRows.push_back({CompRef<Label>(), Line(row, "Label_AchievementProgress_" + n,
+                                                            {190, 0}, 150, Strong(30, kDeepGold))});
   }
-  mgr->_achievementsStatus = Line(list.plate, "Label_AchievementsStatus", kListStatusAt, 520,
-                                  Body(24, kMutedInk));
+  mgr->_achievementsStatus =
+      Line(list.plate, "Label_AchievementsStatus", kListStatusAt, 520, Body(24, kMutedInk));
 }
 
 void BuildSavedGames(SceneObject* screen, GpgsMgr* mgr) {
-  const Dialog picker = Popup(screen, GpgsMgr::kPickerPopup, "Lobby_TallPlate", Tr{220, GpgsMgr::kPickerTitle},
-                              kTitleAt, kCloseAt, mgr, &GpgsMgr::CloseSavedGames);
+  const Dialog picker =
+      Popup(screen, GpgsMgr::kPickerPopup, "Lobby_TallPlate", Tr{220, GpgsMgr::kPickerTitle},
+            kTitleAt, kCloseAt, mgr, &GpgsMgr::CloseSavedGames);
   mgr->_panelSavedGames = picker.panel;
   for (int i = 0; i < GpgsMgr::kSavedGamesShown; ++i) {
     const std::string n = std::to_string(i);
@@ -202,21 +208,22 @@ void BuildSavedGames(SceneObject* screen, GpgsMgr* mgr) {
         .OnClick(mgr, &GpgsMgr::DeleteSavedGame, i);
     mgr->_savedGameRows.push_back(Hidden(row));
   }
-  mgr->_savedGamesStatus = Line(picker.plate, "Label_SavedGamesStatus", kListStatusAt, 520,
-                                Body(24, kMutedInk));
+  mgr->_savedGamesStatus =
+      Line(picker.plate, "Label_SavedGamesStatus", kListStatusAt, 520, Body(24, kMutedInk));
 }
 
 void BuildCloudRestore(SceneObject* screen, GpgsMgr* mgr) {
   SceneObject* panel = PanelRoot(screen, "Panel_CloudRestore", "Lobby_Dim", kDim, kParkedRight);
   SceneObject* plate = Image(panel, "Plate_CloudRestore", "Backup_ConfirmPlate", {0, 0});
   Text(plate, "Label_Title_CloudRestore", Tr{221, "Cloud save"}, {0, 200}, 460, 60, Title(40));
-  mgr->_cloudRestoreText = Text(plate, "Label_CloudRestore", "", kOfferTextAt, 500, 200,
-                                Body(28, kInk))->GetComponent<Label>();
-  Clicks(CaptionButton(plate, "Bn_RestoreCloud", "Bn_Half", Tr{187, "Restore"}, kRestoreAt, Strong(32),
-                       kGreen))
+  mgr->_cloudRestoreText =
+      Text(plate, "Label_CloudRestore", "", kOfferTextAt, 500, 200, Body(28, kInk))
+          ->GetComponent<Label>();
+  Clicks(CaptionButton(plate, "Bn_RestoreCloud", "Bn_Half", Tr{187, "Restore"}, kRestoreAt,
+                       Strong(32), kGreen))
       .OnClick(mgr, &GpgsMgr::RestoreCloud);
-  Clicks(CaptionButton(plate, "Bn_Close_CloudRestore", "Bn_Half", Tr{30, "Cancel"}, kCancelAt, Strong(32),
-                       kMutedInk))
+  Clicks(CaptionButton(plate, "Bn_Close_CloudRestore", "Bn_Half", Tr{30, "Cancel"}, kCancelAt,
+                       Strong(32), kMutedInk))
       .OnClick(mgr, &GpgsMgr::CloseCloudRestore);
   mgr->_panelCloudRestore = panel;
 }
@@ -233,7 +240,7 @@ void BuildGameService(SceneTree& tree, SceneObject* screen, SceneObject* menu,
     if (!Config::Get(key).empty()) value = Config::Get(key);
   };
   for (int b = 0; b < GpgsMgr::kBoardCount; ++b) {
-    configured(std::string("game_service.leaderboard_") + "abcd"[b], mgr->_ids.leaderboards[b]);
+    configured(std::string("game_service.leaderboard_") + "abcd"[b], mgr -> _ids.leaderboards[b]);
   }
   for (int i = 0; i < GpgsMgr::kAchievementCount; ++i) {
     configured("game_service.achievement_clear_" + std::to_string(GpgsMgr::kAchievementTargets[i]),

@@ -41,9 +41,9 @@ class GameServiceTest : public OnEachBackend {
   }
   Answer Commit(const std::string& account, const std::string& name, const std::string& data64,
                 long long playTimeMs, const std::string& token) {
-    return Client().Service("PUT", "/service/saves/" + account + "/" + name,
-                            json{{"data", data64}, {"playTimeMs", playTimeMs}, {"description", ""}}.dump(),
-                            token);
+    return Client().Service(
+        "PUT", "/service/saves/" + account + "/" + name,
+        json{{"data", data64}, {"playTimeMs", playTimeMs}, {"description", ""}}.dump(), token);
   }
 };
 
@@ -53,12 +53,16 @@ TEST_P(GameServiceTest, OneAccountWithTheBackupOnePasswordOneLockout) {
   const std::string token = Create("Player_1");
   EXPECT_TRUE(qmsrv::GameService::IsTokenForm(token)) << token;
 
-  EXPECT_EQ(client.Service("POST", "/service/accounts", Credentials("Player_1", "pw_2")).status, 409);
-  EXPECT_EQ(Body(client.Service("POST", "/service/sessions", Credentials("Nobody", "pw_1")))["error"],
-            "no_account");
-  EXPECT_EQ(Body(client.Service("POST", "/service/sessions", Credentials("Player_1", "pw_2")))["error"],
-            "wrong_password");
-  EXPECT_EQ(client.Service("POST", "/service/sessions", Credentials("Player_1", "a b")).status, 400);
+  EXPECT_EQ(client.Service("POST", "/service/accounts", Credentials("Player_1", "pw_2")).status,
+            409);
+  EXPECT_EQ(
+      Body(client.Service("POST", "/service/sessions", Credentials("Nobody", "pw_1")))["error"],
+      "no_account");
+  EXPECT_EQ(
+      Body(client.Service("POST", "/service/sessions", Credentials("Player_1", "pw_2")))["error"],
+      "wrong_password");
+  EXPECT_EQ(client.Service("POST", "/service/sessions", Credentials("Player_1", "a b")).status,
+            400);
 
   // The backup knows the account: the password is the same one, there is no backup yet.
   EXPECT_EQ(client.CheckId("Player_1", "pw_1").body, qmsrv::answer::kNoData);
@@ -66,22 +70,25 @@ TEST_P(GameServiceTest, OneAccountWithTheBackupOnePasswordOneLockout) {
   EXPECT_EQ(client.Upload("Player_1", "pw_1", "<rows/>").body, qmsrv::answer::kUploaded);
   // And a backup id signs in to the service with its password.
   EXPECT_EQ(client.Upload("Backup_1", "bk_pw", "<rows/>").body, qmsrv::answer::kUploaded);
-  const Answer signedIn = client.Service("POST", "/service/sessions", Credentials("Backup_1", "bk_pw"));
+  const Answer signedIn =
+      client.Service("POST", "/service/sessions", Credentials("Backup_1", "bk_pw"));
   EXPECT_EQ(signedIn.status, 200);
   EXPECT_EQ(Body(signedIn)["account"], "Backup_1");
 
   // Sign-out ends the session it is sent with, and that one only.
-  const std::string second = Body(client.Service("POST", "/service/sessions",
-                                                 Credentials("Player_1", "pw_1")))["token"];
+  const std::string second =
+      Body(client.Service("POST", "/service/sessions", Credentials("Player_1", "pw_1")))["token"];
   EXPECT_EQ(client.Service("DELETE", "/service/sessions", "", token).status, 204);
   EXPECT_EQ(Board("board_a", token).status, 401);
   EXPECT_EQ(Board("board_a", second).status, 200);
 
   // Failed passwords on the service and on the backup count together: the fifth locks.
-  for (int i = 0; i < 3; ++i) client.Service("POST", "/service/sessions", Credentials("Player_1", "bad"));
+  for (int i = 0; i < 3; ++i)
+    client.Service("POST", "/service/sessions", Credentials("Player_1", "bad"));
   // Two wrong passwords above, three here: locked for the service and the backup alike.
-  EXPECT_EQ(Body(client.Service("POST", "/service/sessions", Credentials("Player_1", "pw_1")))["error"],
-            "locked");
+  EXPECT_EQ(
+      Body(client.Service("POST", "/service/sessions", Credentials("Player_1", "pw_1")))["error"],
+      "locked");
   EXPECT_EQ(client.CheckId("Player_1", "pw_1").body, qmsrv::answer::kLocked);
 }
 
@@ -169,10 +176,13 @@ TEST_P(GameServiceTest, BoardsKeepTheBestScoreAndRankTiesByTheEarlierReport) {
   EXPECT_TRUE(Body(Board("board_b", d))["own"].is_null());
   // A raised score moves its player past the others, and they each one place down.
   EXPECT_EQ(Body(Report("board_b", "aaa", 70, a))["raised"], true);
-  EXPECT_EQ(Body(Board("board_b", a))["own"], (json{{"rank", 1}, {"account", "aaa"}, {"score", 70}}));
-  EXPECT_EQ(Body(Board("board_b", b))["own"], (json{{"rank", 3}, {"account", "bbb"}, {"score", 50}}));
+  EXPECT_EQ(Body(Board("board_b", a))["own"],
+            (json{{"rank", 1}, {"account", "aaa"}, {"score", 70}}));
+  EXPECT_EQ(Body(Board("board_b", b))["own"],
+            (json{{"rank", 3}, {"account", "bbb"}, {"score", 50}}));
   EXPECT_EQ(Body(Board("board_b", c))["own"]["rank"], 2);
-  EXPECT_EQ(Body(Board("board_b", a, "?top=1"))["top"], (json::array({{{"rank", 1}, {"account", "aaa"}, {"score", 70}}})));
+  EXPECT_EQ(Body(Board("board_b", a, "?top=1"))["top"],
+            (json::array({{{"rank", 1}, {"account", "aaa"}, {"score", 70}}})));
   EXPECT_EQ(Board("board_b", a, "?top=0").status, 400);
   EXPECT_EQ(Board("board_b", a, "?top=99999999999999999999").status, 400);
   EXPECT_EQ(Board("..", a).status, 400);
@@ -186,7 +196,7 @@ TEST_P(GameServiceTest, TenScoreReportsAMinutePerAccount) {
   EXPECT_EQ(refused.status, 429);
   EXPECT_EQ(Body(refused)["error"], "rate_limited");
   EXPECT_EQ(Body(Board("board_a", a))["own"]["score"], 10);  // the refused one stored nothing
-  EXPECT_EQ(Report("board_a", "bbb", 3, b).status, 200);      // another account is not held
+  EXPECT_EQ(Report("board_a", "bbb", 3, b).status, 200);     // another account is not held
   Server().Clock().Advance(60s);
   EXPECT_EQ(Body(Report("board_a", "aaa", 99, a))["best"], 99);
 }
@@ -241,8 +251,9 @@ TEST_P(GameServiceTest, AchievementsKeepTheHighestProgressAndTheirUnlockTime) {
   Server().Clock().Advance(1h);
   EXPECT_EQ(report("clear_5", 7, 5)["unlockedMs"], unlockedAt);
   EXPECT_EQ(report("clear_1", 1, 1)["unlocked"], true);
-  EXPECT_EQ(client.Service("PUT", "/service/achievements/aaa/clear_1", "{\"progress\":1}", a).status,
-            400);
+  EXPECT_EQ(
+      client.Service("PUT", "/service/achievements/aaa/clear_1", "{\"progress\":1}", a).status,
+      400);
   const json list = Body(client.Service("GET", "/service/achievements/aaa", "", a));
   ASSERT_EQ(list["achievements"].size(), 2u);
   EXPECT_EQ(list["achievements"][1]["id"], "clear_5");
@@ -253,28 +264,40 @@ TEST_P(GameServiceTest, MalformedBodiesAreRefusedWithTheReason) {
   StartServer();
   auto& client = Client();
   const std::string a = Create("aaa");
-  const char* bodies[] = {"", "[]", "{", "null", "{\"id\":5,\"password\":\"pw\"}",
-                          "{\"id\":\"aaa\"}", "{\"id\":\"aaa\",\"password\":\"x\"}"};
+  const char* bodies[] = {"",
+                          "[]",
+                          "{",
+                          "null",
+                          "{\"id\":5,\"password\":\"pw\"}",
+                          "{\"id\":\"aaa\"}",
+                          "{\"id\":\"aaa\",\"password\":\"x\"}"};
   for (const char* body : bodies) {
     SCOPED_TRACE(body);
     const Answer got = client.Service("POST", "/service/sessions", body);
     EXPECT_EQ(got.status, 400);
     EXPECT_EQ(Body(got)["error"], "bad_request");
   }
-  EXPECT_EQ(client.Service("POST", "/service/boards/board_a/scores",
-                           "{\"account\":\"aaa\",\"score\":1.5}", a).status, 400);
-  EXPECT_EQ(client.Service("POST", "/service/boards/board_a/scores",
-                           "{\"account\":\"aaa\",\"score\":\"7\"}", a).status, 400);
+  EXPECT_EQ(client
+                .Service("POST", "/service/boards/board_a/scores",
+                         "{\"account\":\"aaa\",\"score\":1.5}", a)
+                .status,
+            400);
+  EXPECT_EQ(client
+                .Service("POST", "/service/boards/board_a/scores",
+                         "{\"account\":\"aaa\",\"score\":\"7\"}", a)
+                .status,
+            400);
 }
 
 TEST_P(GameServiceTest, BrowsersMaySendTheSessionHeader) {
   qmsrv::HttpSettings http;
   http.corsOrigins = {"https://play.example.org"};
   StartServer(http);
-  const Answer preflight = Client().Options(
-      "/service/saves/aaa/game_save_name",
-      {{"Origin", "https://play.example.org"}, {"Access-Control-Request-Method", "PUT"},
-       {"Access-Control-Request-Headers", "x-quillmoor-session, content-type"}});
+  const Answer preflight =
+      Client().Options("/service/saves/aaa/game_save_name",
+                       {{"Origin", "https://play.example.org"},
+                        {"Access-Control-Request-Method", "PUT"},
+                        {"Access-Control-Request-Headers", "x-quillmoor-session, content-type"}});
   EXPECT_EQ(preflight.status, 204);
   auto header = [&](const char* name) {
     auto found = preflight.headers.find(name);

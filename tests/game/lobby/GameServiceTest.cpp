@@ -24,7 +24,8 @@ class GameServiceTest : public BackupTest, public ::testing::WithParamInterface<
     _drawn = true;
     // Every device of a test speaks to one service: the server, or one stand-in file.
     _makeGameService = [this](const std::filesystem::path&) -> std::unique_ptr<eng::GameService> {
-      if (GetParam() == Carrier::Server) return std::make_unique<eng::ServerGameService>(ServerUrl());
+      if (GetParam() == Carrier::Server)
+        return std::make_unique<eng::ServerGameService>(ServerUrl());
       std::filesystem::create_directories(Folders() / "service");
       return std::make_unique<eng::LocalGameService>(Folders() / "service");
     };
@@ -80,8 +81,8 @@ TEST_P(GameServiceTest, SignedOutEveryControlSignsInInsteadAndDoesNothingElse) {
   for (const char* control : controls) {
     SCOPED_TRACE(control);
     // Reached as a finger reaches it: the opener, then the control on its panel.
-    const auto outcome = Script(std::string("tap Bn_Open_GameService\nwait 1.2\ntap ") + control +
-                                "\nwait 1.2\n");
+    const auto outcome =
+        Script(std::string("tap Bn_Open_GameService\nwait 1.2\ntap ") + control + "\nwait 1.2\n");
     EXPECT_EQ(outcome.status, ExitStatus::Ok) << outcome.message;
     EXPECT_TRUE(Shown("Panel_ServiceSignIn"));
     EXPECT_FALSE(Shown("Panel_Leaderboard"));
@@ -120,7 +121,8 @@ TEST_P(GameServiceTest, OneAccountWithTheBackupAndOnlyTheTokenKept) {
   EXPECT_EQ(token.size(), 64u);
   // The password is nowhere in the store.
   for (const keys::KeyInfo& key : keys::KeyTable()) {
-    EXPECT_EQ(Store().TextOf(key._name).value_or("").find("pw_1234"), std::string::npos) << key._name;
+    EXPECT_EQ(Store().TextOf(key._name).value_or("").find("pw_1234"), std::string::npos)
+        << key._name;
   }
   EXPECT_EQ(Store().TextOf("GameServiceToken").value_or(""), token);
 
@@ -190,13 +192,15 @@ TEST_P(GameServiceTest, AchievementsCountTheFirstClearsOfOrdinaryStages) {
     EXPECT_EQ(Text("Label_AchievementProgress_" + std::to_string(i)), expected[i]) << i;
   }
   // The Part's three operations only sign in when signed out; signed in they report nothing.
-  const int reportsBefore = GetParam() == Carrier::Server ? ServerRequestsTo("service/achievements") : 0;
+  const int reportsBefore =
+      GetParam() == Carrier::Server ? ServerRequestsTo("service/achievements") : 0;
   Gpgs().UnlockAchievementA();
   Gpgs().UnlockAchievementB();
   Gpgs().IncrementAchievement(3);
   Gpgs().ReportTime(100);
   Run(0.5);
-  if (GetParam() == Carrier::Server) EXPECT_EQ(ServerRequestsTo("service/achievements"), reportsBefore);
+  if (GetParam() == Carrier::Server)
+    EXPECT_EQ(ServerRequestsTo("service/achievements"), reportsBefore);
   Script("key back\nwait 1.2\n");
   EXPECT_FALSE(Shown("Panel_Achievements"));
 }
@@ -238,7 +242,8 @@ TEST_P(GameServiceTest, CloudSaveRestoredOnAnotherDeviceThroughOneTransaction) {
             "A cloud save of 2024-05-10 was found.\nRestore it? It replaces\nthe progress on "
             "this device.");
   std::vector<std::string> committed;
-  Store().SetCommitObserver([&](std::string_view key, const auto&) { committed.emplace_back(key); });
+  Store().SetCommitObserver(
+      [&](std::string_view key, const auto&) { committed.emplace_back(key); });
   int commits = 0;
   Store().SetWriteObserver([&](std::string_view) { commits += Store().TransactionDepth() > 0; });
   Click("Bn_RestoreCloud");
@@ -311,8 +316,7 @@ TEST_P(GameServiceTest, ThePickerListsAtMostFiveSavedGamesAndDeletes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Carriers, GameServiceTest,
-                         ::testing::Values(Carrier::Server, Carrier::Local),
-                         [](const auto& info) {
+                         ::testing::Values(Carrier::Server, Carrier::Local), [](const auto& info) {
                            return info.param == Carrier::Server ? "Server" : "LocalStandIn";
                          });
 
