@@ -97,7 +97,9 @@ TEST_P(GameServiceTest, SignedOutEveryControlSignsInInsteadAndDoesNothingElse) {
   }
   EXPECT_EQ(Logged("Saving progress to the cloud"), 0);
   EXPECT_EQ(Logged("Loading game progress from the cloud."), 0);
-  if (GetParam() == Carrier::Server) EXPECT_EQ(ServerRequestsTo("service/"), 0);
+  if (GetParam() == Carrier::Server) {
+    EXPECT_EQ(ServerRequestsTo("service/"), 0);
+  }
 }
 
 TEST_P(GameServiceTest, OneAccountWithTheBackupAndOnlyTheTokenKept) {
@@ -199,8 +201,9 @@ TEST_P(GameServiceTest, AchievementsCountTheFirstClearsOfOrdinaryStages) {
   Gpgs().IncrementAchievement(3);
   Gpgs().ReportTime(100);
   Run(0.5);
-  if (GetParam() == Carrier::Server)
+  if (GetParam() == Carrier::Server) {
     EXPECT_EQ(ServerRequestsTo("service/achievements"), reportsBefore);
+  }
   Script("key back\nwait 1.2\n");
   EXPECT_FALSE(Shown("Panel_Achievements"));
 }
