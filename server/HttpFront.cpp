@@ -26,6 +26,10 @@ class ListeningServer final : public httplib::Server {
       ::close(socket);
     }
   }
+  // One request read from stream and answered to it; false when the connection must end.
+  bool ServeOne(httplib::Stream& stream, bool& closed) {
+    return process_request(stream, false, closed, [](httplib::Request&) {});
+  }
 };
 
 // When the request being handled on this thread began (set before routing).
@@ -310,6 +314,17 @@ void HttpFront::Run() { _server->listen_after_bind(); }
 
 void HttpFront::Stop() {
   static_cast<ListeningServer&>(*_server).StopAccepting();
+}
+
+int HttpFront::ServeStream(httplib::Stream& stream, int maxRequests) {
+  auto& server = static_cast<ListeningServer&>(*_server);
+  int answered = 0;
+  bool closed = false;
+  while (answered < maxRequests && !closed && stream.is_readable()) {
+    if (!server.ServeOne(stream, closed)) break;
+    ++answered;
+  }
+  return answered;
 }
 
 }  // namespace qmsrv

@@ -14,6 +14,7 @@
 
 namespace httplib {
 class Server;
+class Stream;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -52,6 +53,10 @@ class HttpFront {
   void Run();
   // Stops accepting; safe to call from any thread, also before Run.
   void Stop();
+  // Answers the requests that stream holds, one after another as on one kept-alive
+  // connection, without a socket (the fuzz target of the request parsing); at most
+  // maxRequests. Returns how many were answered.
+  int ServeStream(httplib::Stream& stream, int maxRequests);
 
   // The client address of a request: the peer, or, for a trusted proxy, the last address in
   // X-Forwarded-For that is not itself a trusted proxy.

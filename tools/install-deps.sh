@@ -12,6 +12,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev libnotify-dev
   fonts-noto-cjk fonts-dejavu-core espeak-ng sox librsvg2-bin xvfb python3
   libcpp-httplib-dev libsodium-dev libpqxx-dev postgresql nlohmann-json3-dev
+  clang-16 libclang-rt-16-dev
 )
 
 is_installed() {
