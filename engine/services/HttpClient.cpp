@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 
 #include "engine/core/Engine.h"
@@ -164,7 +165,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
   }
   curl_easy_setopt(t.easy, CURLOPT_URL, request->_url.c_str());
   curl_easy_setopt(t.easy, CURLOPT_PROTOCOLS_STR, kProtocols);
-  curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+  curl_easy_setopt(t.easy, CURLOPT_REDIR_PROTOCOLS_STR, RedirectSchemes(request->_url));
   curl_easy_setopt(t.easy, CURLOPT_FOLLOWLOCATION, redirects ? 1L : 0L);
   curl_easy_setopt(t.easy, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(t.easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -200,6 +201,15 @@ void HttpClient::Poll() {
 int HttpClient::PendingCount() const {
   return static_cast<int>(
       std::ranges::count_if(_running, [](const auto& request) { return !request->IsDone(); }));
+}
+
+const char* HttpClient::RedirectSchemes(std::string_view url) {
+  constexpr std::string_view kSecure = "https://";
+  const bool secure = url.size() >= kSecure.size() &&
+                      std::equal(kSecure.begin(), kSecure.end(), url.begin(), [](char a, char b) {
+                        return a == std::tolower(static_cast<unsigned char>(b));
+                      });
+  return secure ? "https" : kProtocols;
 }
 
 // A request that only this client still holds has no reader: its transfer is stopped.

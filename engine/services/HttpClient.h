@@ -7,13 +7,15 @@
 //   while (!request->IsDone()) co_await eng::NextFrame();
 //   if (request->Succeeded()) Use(request->Text());
 //
-// Redirects are followed (up to 10), only http and https are spoken (also by a redirect), and
-// HTTPS certificates and host names are always verified against the system's authorities.
+// Redirects are followed (up to 10), only http and https are spoken (also by a redirect), a
+// request that began on https never moves to http by a redirect (http to https is followed),
+// and HTTPS certificates and host names are always verified against the system's authorities.
 // Every request ends done, whatever happens: a network failure or a final HTTP status outside
 // 2xx is a finished request whose Error() says what went wrong. A request that nobody holds
 // any more is cancelled at the next step; Dispose() cancels one at once.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -107,6 +109,10 @@ class HttpClient {
   void Poll();
   // Requests started and not yet done.
   int PendingCount() const;
+
+  // The schemes a redirect of a request for url may lead to: "https" alone when the url is
+  // https (no downgrade to plain text), "http,https" otherwise.
+  static const char* RedirectSchemes(std::string_view url);
 
  private:
   std::shared_ptr<HttpRequest> Start(std::shared_ptr<HttpRequest> request, bool redirects = true,

@@ -15,8 +15,9 @@ constexpr std::string_view kWordPrefix = "WORD_";
 constexpr std::string_view kDeclarationStart = "<?xml";
 constexpr std::string_view kRootName = "rows";
 
-// Fragment parsing keeps text that stands outside the root element, so it can be refused.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_fragment;
+// Fragment parsing keeps text that stands outside the root element, and the document type
+// declaration is kept too, so that both can be refused.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_fragment | pugi::parse_doctype;
 
 }  // namespace
 
@@ -72,6 +73,11 @@ bool WordListCheck::CheckStructure(std::string_view text) {
     if (node.type() == pugi::node_element) ++roots;
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
       return Fail("not well-formed XML (text outside the root element)");
+    }
+    // A word list declares no entities: the parser would leave their references unexpanded
+    // in the texts, and a reader that expands them can be made to hold gigabytes.
+    if (node.type() == pugi::node_doctype) {
+      return Fail("the text declares a document type (<!DOCTYPE ...>), which a word list has not");
     }
   }
   if (roots != 1) return Fail(fmt::format("not well-formed XML ({} root elements)", roots));

@@ -1,7 +1,8 @@
 #pragma once
 // The word-list document check, in two strengths:
 //   Reading   what the word database needs to read a list safely: the text begins with an
-//             XML declaration, is well-formed XML with the single root `rows`, and every
+//             XML declaration, is well-formed XML with the single root `rows` and no
+//             document type declaration (so no entities of its own), and every
 //             word element it would read (a child of `rows` named "WORD_" + an id below the
 //             word count, the id in plain decimal) carries each language attribute exactly
 //             once, no id appearing twice;

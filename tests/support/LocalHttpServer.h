@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP/1.1 server for tests, on a free port of 127.0.0.1, answering on threads of its
 // own. Each path is given a reply: a body with a status (a file, an error page), a redirect,
-// a slow answer, or no answer at all until the server stops. Every request it receives is
+// a slow answer, a huge body made as it is sent, a head trickled byte by byte, or no answer
+// at all until the server stops. Every request it receives is
 // recorded (method, path, headers, body) for the test to inspect. Unknown paths get 404.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,6 +31,9 @@ class LocalHttpServer {
     std::vector<std::pair<std::string, std::string>> headers;
     double delaySeconds = 0;  // wait this long before answering
     bool hang = false;        // never answer (until the server stops)
+    size_t generatedBytes = 0;     // a body of this many bytes, made while it is sent
+    bool announceLength = true;    // whether the head says the generated body's length
+    double trickleSeconds = 0;     // the head sent one byte at a time, this long apart
 
     static Reply File(std::string body) { return Status(200, std::move(body)); }
     static Reply Status(int status, std::string body = {}) {
@@ -51,6 +55,20 @@ class LocalHttpServer {
     static Reply Hang() {
       Reply r;
       r.hang = true;
+      return r;
+    }
+    // A body of `bytes` bytes, with or without a Content-Length (without: it ends with the
+    // connection); sending stops when the client closes.
+    static Reply Huge(size_t bytes, bool announceLength = true) {
+      Reply r;
+      r.generatedBytes = bytes;
+      r.announceLength = announceLength;
+      return r;
+    }
+    // body, its head sent one byte every `secondsPerByte`.
+    static Reply Trickle(double secondsPerByte, std::string body) {
+      Reply r = File(std::move(body));
+      r.trickleSeconds = secondsPerByte;
       return r;
     }
   };
@@ -99,6 +117,12 @@ class LocalHttpServer {
   int CountFor(const std::string& path) const {
     std::lock_guard lock(_mutex);
     return static_cast<int>(std::ranges::count(_received, path, &Received::path));
+  }
+  // The body bytes the client took of the answers to path (counted for generated bodies).
+  size_t BodyBytesSent(const std::string& path) const {
+    std::lock_guard lock(_mutex);
+    const auto it = _bodyBytesSent.find(path);
+    return it == _bodyBytesSent.end() ? 0 : it->second;
   }
 
   // Ends every answer that is waiting or hanging and closes the server.
@@ -194,11 +218,38 @@ class LocalHttpServer {
         if (_wake.wait_for(lock, delay, [this] { return _stopping; })) return;
       }
     }
+    const size_t length = reply.generatedBytes > 0 ? reply.generatedBytes : reply.body.size();
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonOf(reply.status) +
-                       "\r\n" + "Content-Length: " + std::to_string(reply.body.size()) + "\r\n" +
+                       "\r\n" +
+                       (reply.announceLength ? "Content-Length: " + std::to_string(length) + "\r\n"
+                                             : std::string()) +
                        "Content-Type: text/plain; charset=utf-8\r\nConnection: close\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-    Send(fd, head + "\r\n" + reply.body);
+    head += "\r\n";
+    if (reply.trickleSeconds > 0) {
+      for (char c : head) {
+        if (!Send(fd, std::string(1, c))) return;
+        std::unique_lock lock(_mutex);
+        const auto pause = std::chrono::duration<double>(reply.trickleSeconds);
+        if (_wake.wait_for(lock, pause, [this] { return _stopping; })) return;
+      }
+      Send(fd, reply.body);
+      return;
+    }
+    if (reply.generatedBytes == 0) {
+      Send(fd, head + reply.body);
+      return;
+    }
+    if (!Send(fd, head)) return;
+    const std::string piece(64 * 1024, 'x');
+    for (size_t sent = 0; sent < reply.generatedBytes;) {
+      const size_t n = std::min(piece.size(), reply.generatedBytes - sent);
+      if (!Send(fd, piece.substr(0, n))) return;
+      sent += n;
+      std::lock_guard lock(_mutex);
+      _bodyBytesSent[request.path] += n;
+      if (_stopping) return;
+    }
   }
 
   static const char* ReasonOf(int status) {
@@ -228,13 +279,14 @@ class LocalHttpServer {
     return true;
   }
 
-  static void Send(int fd, const std::string& data) {
+  static bool Send(int fd, const std::string& data) {
     size_t sent = 0;
     while (sent < data.size()) {
       const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return;
+      if (n <= 0) return false;
       sent += static_cast<size_t>(n);
     }
+    return true;
   }
 
   int _listener = -1;
@@ -245,6 +297,7 @@ class LocalHttpServer {
   bool _stopping = false;
   std::map<std::string, Reply> _replies;
   std::vector<Received> _received;
+  std::map<std::string, size_t> _bodyBytesSent;
   std::vector<int> _connections;
   std::vector<std::thread> _handlers;
 };

@@ -65,6 +65,12 @@ TEST(WordListCheckTest, ReadingRefusesWhatCannotBeReadSafely) {
            "WORD_5 carries 'English' twice"},
           {"repeated id", Doc("<rows>" + Word(2) + Word(1) + Word(2) + "</rows>"),
            "WORD_2 appears more than once"},
+          // Entities of its own ("billion laughs"): refused, never left in a text unexpanded.
+          {"entity declarations",
+           Doc("<!DOCTYPE rows [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;'>]>"
+               "<rows><WORD_0 English='&b;' Japanese='k'/></rows>"),
+           "document type"},
+          {"document type alone", Doc("<!DOCTYPE rows><rows/>"), "document type"},
           {"gaps are fine", Doc("<rows>" + Word(0) + Word(7) + "</rows>"), nullptr},
           {"no words at all", Doc("<rows/>"), nullptr},
           // Elements that are never read are not checked.
