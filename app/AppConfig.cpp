@@ -95,6 +95,129 @@ void Flatten(const toml::table& table, const std::string& prefix, std::string_vi
   }
 }
 
+// Where the TOML parser (toml++ 3.3) would ask whether a character beyond ASCII is a blank:
+// its table of such blanks is incomplete, and for many characters (é, ü, Cyrillic, kana and
+// more) that question is undefined behaviour. TOML allows such characters only in strings
+// and comments; inside a multi-line basic string the parser still asks it of the character
+// after a backslash and of the first one after the blanks that a line-ending backslash
+// skips. A quote opens a string only where a key part or a value begins (a key part at the
+// start of a line or after ".", "[", "{" or ","; a value after "=", or "[", "," or a line break in a list);
+// elsewhere it is part of a malformed token, which the parser reads on before it refuses it. The offset of the first character in such a place and
+// what is wrong there, or nullopt when there is none. Text that is not TOML is otherwise left
+// to the parser to refuse.
+struct Misplaced {
+  size_t offset;
+  const char* what;
+};
+
+std::optional<Misplaced> NonAsciiOutsideText(std::string_view toml) {
+  auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  auto at = [&](size_t i, std::string_view token) { return toml.substr(i, token.size()) == token; };
+  enum class In { Toml, Comment, Basic, MultiBasic, Literal, MultiLiteral };
+  In in = In::Toml;
+  char last = '\n';    // the last character outside strings and comments that is not a blank
+  bool value = false;  // a value is read (else a key)
+  std::string nest;    // the open brackets: '[' a list, '{' an inline table, 'H' a table name
+  size_t i = at(0, "\xef\xbb\xbf") ? 3 : 0;  // a byte-order mark is not part of the text
+  for (; i < toml.size(); ++i) {
+    const char c = toml[i];
+    switch (in) {
+      case In::Toml: {
+        const std::string_view openers = value ? "\n=[," : "\n.[{,";
+        const bool opens = openers.find(last) != std::string_view::npos;
+        // Inside a value's token "=", "[" and "{" are part of the token (the parser reads a
+        // token on to a blank, "]", "}", "," or "#").
+        const bool inToken = value && !opens && (c == '=' || c == '[' || c == '{');
+        if (inToken) {
+        } else if (c == '=') {
+          value = true;
+        } else if (c == '[') {
+          nest += !value && last == '\n' ? 'H' : '[';
+          value = nest.back() == '[';
+        } else if (c == '{') {
+          nest += '{';
+          value = false;
+        } else if (c == ',') {
+          value = nest.empty() || nest.back() != '{';
+        } else if ((c == ']' || c == '}') && !nest.empty()) {
+          value = nest.back() != 'H';
+          nest.pop_back();
+        } else if (c == '\n') {
+          value = !nest.empty() && nest.back() == '[';
+        }
+        if (c == '#') {
+          in = In::Comment;
+        } else if (opens && at(i, "\"\"\"")) {
+          in = In::MultiBasic;
+          i += 2;
+        } else if (opens && c == '"') {
+          in = In::Basic;
+        } else if (opens && at(i, "'''")) {
+          in = In::MultiLiteral;
+          i += 2;
+        } else if (opens && c == '\'') {
+          in = In::Literal;
+        } else if (!ascii(c)) {
+          return Misplaced{i, "a character beyond ASCII outside a string or comment"};
+        }
+        if (c == '\n' || !blank(c)) last = in != In::Toml ? '"' : inToken ? 'x' : c;
+        break;
+      }
+      case In::Comment:
+        if (c == '\n') {
+          in = In::Toml;
+          last = '\n';
+          value = !nest.empty() && nest.back() == '[';
+        }
+        break;
+      case In::Basic:
+        if (c == '\\') {
+          ++i;
+        } else if (c == '"' || c == '\n') {
+          in = In::Toml;
+          last = c;
+        }
+        break;
+      case In::MultiBasic:
+        if (at(i, "\"\"\"")) {
+          in = In::Toml;
+          last = '"';
+          i += 2;
+        } else if (c == '\\' && i + 1 < toml.size()) {
+          size_t next = i + 1;
+          if (blank(toml[next])) {
+            while (next < toml.size() && blank(toml[next])) ++next;
+            if (next < toml.size() && !ascii(toml[next])) {
+              return Misplaced{next, "a character beyond ASCII after a line-ending backslash "
+                                     "(write it as an escape, \\uXXXX)"};
+            }
+            i = next - 1;
+          } else if (!ascii(toml[next])) {
+            return Misplaced{next, "a character beyond ASCII after a backslash"};
+          } else {
+            i = next;
+          }
+        }
+        break;
+      case In::Literal:
+        if (c == '\'' || c == '\n') {
+          in = In::Toml;
+          last = c;
+        }
+        break;
+      case In::MultiLiteral:
+        if (at(i, "'''")) {
+          in = In::Toml;
+          last = '"';
+          i += 2;
+        }
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 eng::ConfigValues AppConfig::Defaults() {
@@ -130,6 +253,15 @@ bool AppConfig::LoadText(std::string_view toml, std::string_view sourceName,
     if (error) {
       *error = fmt::format("{}: line {}: the file is not valid UTF-8 (byte {} of the file)",
                            sourceName, line, bad);
+    }
+    return false;
+  }
+  if (const auto misplaced = NonAsciiOutsideText(toml)) {
+    const auto line =
+        std::count(toml.begin(), toml.begin() + static_cast<long>(misplaced->offset), '\n') + 1;
+    if (error) {
+      *error = fmt::format("{}: line {}: {} (byte {} of the file)", sourceName, line,
+                           misplaced->what, misplaced->offset);
     }
     return false;
   }

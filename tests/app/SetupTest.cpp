@@ -113,6 +113,50 @@ TEST(AppConfig, AFileThatDoesNotParseChangesNothing) {
   EXPECT_EQ(values.Get("app.id"), "com.example.quillmoor");
 }
 
+// The TOML parser's test for blanks beyond ASCII is undefined for many characters: such a
+// character is refused where the parser would ask it (outside strings and comments, after a
+// backslash in a multi-line string), and read as it is in strings and comments.
+TEST(AppConfig, CharactersBeyondAsciiOnlyInStringsAndComments) {
+  struct Case {
+    const char* toml;
+    const char* error;  // part of the message; null when the file is read
+  } cases[] = {
+      {"[app]\nversion = \"été ŏ 🍎\" # café\n", nullptr},
+      {"[app]\nversion = 'été'\nid = '''\nкофе'''\n", nullptr},
+      {"[app]\nversion = \"\"\"\nété \\\"\\\" \\\\ ね\"\"\"\n", nullptr},
+      {"\xef\xbb\xbf[app]\nversion = \"1\"\n", nullptr},
+      {"[app]\nvers\xd2\x85ion = \"1\"\n", "line 2: a character beyond ASCII outside a string"},
+      {"[app]\nversion = 1é\n", "line 2: a character beyond ASCII outside a string"},
+      {"[été]\n", "line 1: a character beyond ASCII outside a string"},
+      {"[app]\nversion = \"a\" ね\n", "line 2: a character beyond ASCII outside a string"},
+      // A quote inside a malformed token opens no string: the parser reads the token on.
+      {"[app]\nversion = +1.0.0tion's\xef\xaf\xbf'\n", "line 2: a character beyond ASCII outside"},
+      {"[app]\nids = [\n  \"é\", # ü\n  'ü', { a = \"ö\", \"ß\" = 'ñ' } ]\n", nullptr},
+      {"[\"ä\".'ö']\n\"ü\".\"ß\" = 1\n", nullptr},
+      {"\"\".\".b= \"\xcf\xbb = 1\n", "line 1: a character beyond ASCII outside"},
+      {"ratio = 6.5e-3{'\xc3\x80" "E'\n", "line 1: a character beyond ASCII outside"},
+      {"ratio = 6=\"é\"\n", "line 1: a character beyond ASCII outside"},
+      {"[app]\nversion = \"\"\"a \\\n   été\"\"\"\n", "line 3: a character beyond ASCII after a "
+                                                       "line-ending backslash"},
+      {"[app]\nversion = \"\"\"a \\ é\"\"\"\n", "line 2: a character beyond ASCII after a "
+                                                 "line-ending backslash"},
+      {"[app]\nversion = \"\"\"a \\é\"\"\"\n", "line 2: a character beyond ASCII after a backslash"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toml);
+    auto values = AppConfig::Defaults();
+    std::string error;
+    const bool read = AppConfig::LoadText(c.toml, "game.toml", values, &error);
+    if (!c.error) {
+      EXPECT_TRUE(read) << error;
+      continue;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_EQ(values.All(), AppConfig::Defaults().All());
+  }
+}
+
 HostEnvironment With(std::map<std::string, std::string> vars) {
   return HostEnvironment([vars](const std::string& name) -> std::optional<std::string> {
     auto it = vars.find(name);
