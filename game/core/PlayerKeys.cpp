@@ -2,11 +2,27 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
 
 #include "engine/core/Log.h"
 #include "game/core/StageNumbering.h"
 
 namespace qm::keys {
+
+bool HeldAs(const std::string& name, Type type) {
+  const std::optional<Type> held = eng::Prefs::Store().TypeOf(name);
+  if (!held) return false;
+  if (*held == type) return true;
+  static std::unordered_set<std::string> told;
+  if (told.insert(name).second) {
+    constexpr const char* kNames[] = {"an integer", "a float", "a text"};
+    eng::Log::Warn("The saved data holds {} under '{}', which holds {}; it reads as absent",
+                   kNames[static_cast<int>(*held)], name, kNames[static_cast<int>(type)]);
+  }
+  return false;
+}
 
 int StageFirstRun(int stage) {
   const bool first = std::ranges::find(stages::kGroupFirstStage, stage) !=

@@ -6,7 +6,8 @@
 // of the key table (`KeyTable()`), in the fixed order that the save document follows.
 //
 // The game reaches the store only through these typed keys; a source test holds it to that.
-// Reading a key gives exactly what the store gives for it (0, 0.0 or "" while it is absent):
+// Reading a key gives exactly what the store gives for it (0, 0.0 or "" while it is absent,
+// or while it holds a value of another type, which counts as absent):
 // the value an owner writes when it finds its key missing is written by that owner, never
 // substituted on read.
 #include <fmt/format.h>
@@ -65,6 +66,11 @@ struct TypeOf<std::string> {
   static constexpr Type kType = Type::String;
 };
 
+// Whether the store holds `name` with a value of `type`. A value of another type (which this
+// game never writes; another program or a damaged file may have) counts as absent, so its
+// owner writes the value it writes for a missing key; it is logged once a run for each key.
+bool HeldAs(const std::string& name, Type type);
+
 // One key of the store with the type of its value.
 template <class T>
 class Key {
@@ -82,7 +88,7 @@ class Key {
   // The stored value; an absent key reads as the store's own default (0, 0.0, "").
   T Get() const;
   void Set(const T& value) const;
-  bool Has() const { return eng::Prefs::HasKey(_name); }
+  bool Has() const { return HeldAs(_name, kType); }
 
   // The value its owner writes when the key is missing: the declared one for WhenAbsent keys,
   // the store's default for the others.

@@ -102,5 +102,30 @@ TEST_F(WhenAbsentTest, MissingKeysReadTheirDocumentedDefaults) {
   EXPECT_EQ(keys::kNotification.Read(), "False");
 }
 
+// A value of another type than the key's (another program's, a damaged file's) reads as
+// absent: its owner writes the when-absent value over it. Each such key is logged once.
+TEST_F(WhenAbsentTest, AValueOfAnotherTypeReadsAsAbsent) {
+  engine.GetStore().SetString("SoundVolume", "loud");
+  engine.GetStore().SetFloat("Romanization", 1.0f);
+  engine.GetStore().SetInt("Notification", 1);
+  EXPECT_FALSE(keys::kSoundVolume.Has());
+  EXPECT_FALSE(keys::kSoundVolume.Has());
+  EXPECT_EQ(keys::kSoundVolume.Read(), 1.0f);
+  EXPECT_EQ(keys::kRomanization.Read(), 1);
+  EXPECT_EQ(keys::kNotification.Read(), "True");
+  int told = 0;
+  for (const std::string& line : eng::Log::Captured()) {
+    told += line.find("holds a text under 'SoundVolume', which holds a float") != std::string::npos;
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(eng::Log::Contains("holds a float under 'Romanization', which holds an integer"));
+  EXPECT_TRUE(eng::Log::Contains("holds an integer under 'Notification', which holds a text"));
+
+  keys::kSoundVolume.CreateIfAbsent();
+  EXPECT_TRUE(keys::kSoundVolume.Has());
+  EXPECT_EQ(engine.GetStore().TypeOf("SoundVolume"), eng::PrefStore::Type::Float);
+  EXPECT_EQ(keys::kSoundVolume.Get(), 1.0f);
+}
+
 }  // namespace
 }  // namespace qm
