@@ -8,17 +8,38 @@
 #include <fmt/format.h>
 #include <stdexcept>
 
-#include "server/BoundedTaskQueue.h"
 #include "server/GameServiceWire.h"
+#include "server/Reception.h"
 #include "server/WireFormat.h"
 
 namespace qmsrv {
 
 namespace {
 
-// The listening server, able to stop even before it starts serving.
+// Runs each accepted connection's job at once on the accepting thread: the job only hands
+// the socket to the reception.
+class HandOverQueue final : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> job) override { job(); }
+  void shutdown() override {}
+};
+
+// The listening server, able to stop even before it starts serving. Accepted sockets go to
+// the reception, which gives their whole requests back to ServeOne on its request threads.
 class ListeningServer final : public httplib::Server {
  public:
+  void Receive(const ReceptionSettings& settings) {
+    reception = std::make_unique<Reception>(settings, [this](httplib::Stream& stream, bool last) {
+      bool closed = false;
+      return ServeOne(stream, last, closed) && !closed;
+    });
+  }
+  // The library listens with a backlog of five: a burst of more new connections than that
+  // waits a second for the kernel's retry. The reception takes them as fast as they come.
+  void WidenBacklog() {
+    const auto socket = svr_sock_.load();
+    if (socket != INVALID_SOCKET) ::listen(socket, SOMAXCONN);
+  }
   void StopAccepting() {
     const auto socket = svr_sock_.exchange(INVALID_SOCKET);
     if (socket != INVALID_SOCKET) {
@@ -27,8 +48,16 @@ class ListeningServer final : public httplib::Server {
     }
   }
   // One request read from stream and answered to it; false when the connection must end.
-  bool ServeOne(httplib::Stream& stream, bool& closed) {
-    return process_request(stream, false, closed, [](httplib::Request&) {});
+  bool ServeOne(httplib::Stream& stream, bool last, bool& closed) {
+    return process_request(stream, last, closed, [](httplib::Request&) {});
+  }
+
+  std::unique_ptr<Reception> reception;
+
+ private:
+  bool process_and_close_socket(socket_t socket) override {
+    reception->Take(socket);
+    return true;
   }
 };
 
@@ -86,10 +115,17 @@ HttpFront::HttpFront(BackupService& service, GameService* game, HttpSettings set
     : _service(service), _game(game), _settings(std::move(settings)), _log(std::move(log)),
       _server(std::make_unique<ListeningServer>()) {
   _settings.basePath = NormalBasePath(_settings.basePath);
-  auto& server = *_server;
-  const std::size_t threads = std::max(1, _settings.threads);
-  const std::size_t queued = std::max(1, _settings.queuedConnections);
-  server.new_task_queue = [threads, queued] { return new BoundedTaskQueue(threads, queued); };
+  auto& server = static_cast<ListeningServer&>(*_server);
+  server.new_task_queue = [] { return new HandOverQueue(); };
+  ReceptionSettings reception;
+  reception.maxConnections = static_cast<std::size_t>(std::max(1, _settings.maxConnections));
+  reception.maxBodyBytes = _settings.maxBodyBytes;
+  reception.requestTime = std::chrono::seconds(_settings.readTimeoutSeconds);
+  reception.idleTime = std::chrono::seconds(_settings.keepAliveSeconds);
+  reception.writeTime = std::chrono::seconds(_settings.writeTimeoutSeconds);
+  reception.threads = std::max(1, _settings.threads);
+  reception.queued = static_cast<std::size_t>(std::max(1, _settings.queuedConnections));
+  server.Receive(reception);
   server.set_payload_max_length(_settings.maxBodyBytes);
   server.set_read_timeout(_settings.readTimeoutSeconds, 0);
   server.set_write_timeout(_settings.writeTimeoutSeconds, 0);
@@ -307,10 +343,15 @@ int HttpFront::Bind() {
   } else if (!_server->bind_to_port(_settings.host, port)) {
     throw std::runtime_error(fmt::format("cannot listen on {}:{}", _settings.host, port));
   }
+  static_cast<ListeningServer&>(*_server).WidenBacklog();
   return port;
 }
 
-void HttpFront::Run() { _server->listen_after_bind(); }
+void HttpFront::Run() {
+  _server->listen_after_bind();
+  // Every request that came whole is answered before Run returns.
+  static_cast<ListeningServer&>(*_server).reception->Stop();
+}
 
 void HttpFront::Stop() {
   static_cast<ListeningServer&>(*_server).StopAccepting();
@@ -321,7 +362,7 @@ int HttpFront::ServeStream(httplib::Stream& stream, int maxRequests) {
   int answered = 0;
   bool closed = false;
   while (answered < maxRequests && !closed && stream.is_readable()) {
-    if (!server.ServeOne(stream, closed)) break;
+    if (!server.ServeOne(stream, false, closed)) break;
     ++answered;
   }
   return answered;

@@ -3,6 +3,8 @@
 // (when one is given), answers CORS preflights
 // for the configured origins, refuses bodies over the limit, and writes one log line per
 // request (method, path without the query, status, duration; never a query value).
+// Connections are held by the reception (server/Reception.h) until each has sent a whole
+// request, so slow clients never hold a request thread.
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,9 +28,10 @@ struct HttpSettings {
   int port = 8090;                       // 0: any free port (see Bind)
   std::string basePath = "/";            // the path part of the game's backup base URL
   int threads = 16;                      // request threads
-  int queuedConnections = 64;            // accepted connections waiting for a thread
+  int queuedConnections = 64;            // whole requests waiting for a thread
+  int maxConnections = 512;              // connections held at once; more are closed at once
   std::size_t maxBodyBytes = 64 * 1024;  // larger request bodies are refused (413)
-  int readTimeoutSeconds = 10;
+  int readTimeoutSeconds = 10;           // a whole request, from its first byte
   int writeTimeoutSeconds = 10;
   int keepAliveSeconds = 2;
   std::vector<std::string> corsOrigins;     // origins allowed to call from a browser; "*": any

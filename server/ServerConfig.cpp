@@ -114,6 +114,7 @@ ServerConfig LoadConfig(const std::string& path) {
     server.Text("base_path", config.http.basePath);
     server.Integer("threads", config.http.threads, 1, 1024);
     server.Integer("queued_connections", config.http.queuedConnections, 1, 100000);
+    server.Integer("max_connections", config.http.maxConnections, 1, 100000);
     server.Integer("read_timeout_seconds", config.http.readTimeoutSeconds, 1, 3600);
     server.Integer("write_timeout_seconds", config.http.writeTimeoutSeconds, 1, 3600);
     server.Integer("keep_alive_seconds", config.http.keepAliveSeconds, 1, 3600);

@@ -24,6 +24,7 @@ class ServerProcess {
   // Waits for the exit and returns its status (128 + n for signal n); -1 on time-out.
   int WaitForExit(int timeoutSeconds = 20);
   bool Running();
+  pid_t Pid() const { return _pid; }
   // Everything written to standard error (and standard output) so far.
   std::string Output() const;
 
