@@ -5,6 +5,7 @@
 // commit as it happens, tests/soak/SoakChild.cpp), and the next start plays on. The number of
 // kills is QM_SOAK_KILLS (10 by default; tools/soak.sh runs 100), the random moments follow
 // QM_SOAK_SEED when it is set (the seed of a run is printed, so that a run can be repeated).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -24,6 +25,10 @@
 #include "engine/core/Log.h"
 #include "engine/services/PrefStore.h"
 #include "support/LocalHttpServer.h"
+#include "game/backup/SaveDocument.h"
+#include "game/core/PlayerKeys.h"
+#include "game/scenes/GameDataSaveScene.h"
+#include "support/TestServer.h"
 #include "tests/reliability/ChildProcess.h"
 
 namespace qm::test {
@@ -126,23 +131,34 @@ std::vector<std::string> Lost(const eng::PrefStore& store,
 // --- the sessions ---
 
 // A session is a start (first or later) and what is played from the lobby on, each a script
-// of tests/soak/sessions. Sessions that later parts of the game bring (a lobby purchase, a
-// restore from the backup server) are added to kPlays; a play with a check of its own gives
-// it (a restore: its keys whole or absent).
+// of tests/soak/sessions; a play may store values before the start (its prelude), start in a
+// scene of its own, need an installed store (else a battle session is played), prepare the
+// world before it runs and check the store after a kill (a purchase or a restore: whole or
+// absent). A new play is a script and one row of Plays().
+class CrashSoak;
 struct Play {
   const char* script;
+  const char* prelude = nullptr;  // a script of set pref lines, before the start
+  const char* scene = nullptr;    // started in this scene instead of the boot scene
+  bool needsInstall = false;
+  std::function<void(CrashSoak&, const fs::path& data, int run)> prepare;
   // Further checks of the store after a kill; an empty text when all is well.
-  std::function<std::string(const eng::PrefStore&)> check;
+  std::function<std::string(CrashSoak&, const eng::PrefStore&)> check;
 };
 
-const Play kPlays[] = {
-    {"battles.qms", nullptr},
-};
+std::string SessionFile(const char* name) {
+  return ChildProcess::ReadFile(fs::path(QM_SOAK_SESSIONS) / name);
+}
 
 std::string SessionScript(bool firstStart, const Play& play) {
-  const fs::path folder = QM_SOAK_SESSIONS;
-  return ChildProcess::ReadFile(folder / (firstStart ? "start-first.qms" : "start-later.qms")) +
-         ChildProcess::ReadFile(folder / play.script);
+  std::string script = play.prelude ? SessionFile(play.prelude) : "";
+  if (!play.scene) script += SessionFile(firstStart ? "start-first.qms" : "start-later.qms");
+  return script + SessionFile(play.script);
+}
+
+std::optional<int> IntOf(const eng::PrefStore& store, const char* key) {
+  if (store.TypeOf(key) != eng::PrefStore::Type::Int) return std::nullopt;
+  return store.GetInt(key);
 }
 
 int KillCount() {
@@ -158,35 +174,113 @@ unsigned SoakSeed() {
 class CrashSoak : public ::testing::Test {
  protected:
   CrashSoak() {
-    // The web has no newer word list: every download ends at once as missing.
+    // The web has no newer word list: every download ends at once as missing. The backup
+    // server is the real one, in this process.
+    std::string why;
+    auto place = qmtest::NewStorePlace(qmtest::Backend::Sqlite, &why);
+    backup = std::make_unique<qmtest::TestServer>(std::move(*place));
     const std::string url = server.Url("/absent.txt");
-    config = folder.Write("web.toml", "[web]\nversion_url = \"" + url + "\"\nwordlist_url = \"" +
-                                          url + "\"\npost_url = \"" + url + "\"\n");
+    config = folder.Write(
+        "web.toml", "[web]\nversion_url = \"" + url + "\"\nwordlist_url = \"" + url +
+                        "\"\npost_url = \"" + url + "\"\n[backup]\nbase_url = \"http://127.0.0.1:" +
+                        std::to_string(backup->Port()) + "/\"\n");
   }
 
   fs::path Data() const { return folder.Path() / "data"; }
   fs::path Record() const { return folder.Path() / "events.tsv"; }
 
   std::unique_ptr<ChildProcess> Start(const fs::path& data, const fs::path& record,
-                                      const std::string& script, int run) {
+                                      const std::string& script, int run,
+                                      const char* scene = nullptr) {
     const fs::path file = folder.Write("session.qms", script);
     ChildProcess::Options options;
     options.environment = {{"QM_SOAK_EVENTS", record.string()}};
     options.output = folder.Path() / "child.log";
-    return std::make_unique<ChildProcess>(
-        QM_SOAK_CHILD_EXE,
-        std::vector<std::string>{"--headless", "--data-dir", data.string(), "--config",
-                                 config.string(), "--seed", std::to_string(run), "--now",
-                                 "2026-12-01T10:00:00", "--script", file.string()},
-        options);
+    std::vector<std::string> arguments = {"--headless", "--data-dir", data.string(), "--config",
+                                          config.string(), "--seed", std::to_string(run),
+                                          "--now", "2026-12-01T10:00:00", "--script",
+                                          file.string()};
+    if (scene) arguments.insert(arguments.end(), {"--scene", scene});
+    return std::make_unique<ChildProcess>(QM_SOAK_CHILD_EXE, arguments, options);
   }
 
-  bool Installed() const {
-    if (!fs::exists(Data() / eng::PrefStore::kFileName)) return false;
+  static bool Installed(const fs::path& data) {
+    if (!fs::exists(data / eng::PrefStore::kFileName)) return false;
     eng::PrefStore::OpenResult result;
-    auto store = eng::PrefStore::Open(Data(), &result);
+    auto store = eng::PrefStore::Open(data, &result);
     return store && store->HasKey("Install");
   }
+  bool Installed() const { return Installed(Data()); }
+
+ public:
+  // --- the plays ---
+
+  static constexpr const char* kBackupId = "SoakPlayer1";
+  static constexpr const char* kBackupPassword = "soakpw123";
+
+  // Puts on the backup server a backup of the player state of `data` whose gold and rubies
+  // are this run's own, so that a restore of it can be told from the state before it.
+  void UploadBackup(const fs::path& data, int run) {
+    restoreGold = 500'000 + run;
+    restoreRubies = 1'000 + run;
+    auto store = eng::PrefStore::Open(data, nullptr);
+    ASSERT_TRUE(store);
+    std::string document = std::string(SaveDocument::kDeclarationLine) + "\n" +
+                           std::string(SaveDocument::kRowsLine) + "\n" +
+                           SaveDocument::HeaderLine("com.example.quillmoor", "2026-12-01") + "\n";
+    for (const keys::KeyInfo& key : keys::KeyTable()) {
+      if (!key._backedUp) continue;
+      keys::Value value = key._whenAbsent;
+      if (key._name == "MyGold") {
+        value = restoreGold;
+      } else if (key._name == "MyRuby") {
+        value = restoreRubies;
+      } else if (store->TypeOf(key._name) == key._type) {
+        value = key._type == keys::Type::Int     ? keys::Value(store->GetInt(key._name))
+                : key._type == keys::Type::Float ? keys::Value(store->GetFloat(key._name))
+                                                 : keys::Value(store->GetString(key._name));
+      }
+      document += SaveDocument::DataLine(key._name, SaveDocument::FormatLetter(key._type),
+                                         SaveDocument::ValueText(value)) +
+                  "\n";
+    }
+    document += SaveDocument::kEndLine;
+    qmtest::GameClient client(backup->Port());
+    ASSERT_EQ(client.Upload(kBackupId, kBackupPassword, document).body, "Uploaded!");
+  }
+
+  std::vector<Play> Plays() {
+    return {
+        {"battles.qms"},
+        {"purchase.qms", "purchase.prelude.qms", nullptr, true, nullptr,
+         [](CrashSoak&, const eng::PrefStore& store) -> std::string {
+           // The hero and its price together, or neither.
+           const auto gold = IntOf(store, "MyGold");
+           const auto hero = IntOf(store, "Hero_1");
+           if (gold != 100'000 && gold != 99'000) return "";
+           if ((gold == 99'000) != (hero == 1)) {
+             return fmt::format("the purchase is half saved: gold {}, hero 1 at level {}",
+                                gold.value_or(-1), hero.value_or(-1));
+           }
+           return "";
+         }},
+        {"restore.qms", nullptr, kGameDataSaveSceneName, true,
+         [](CrashSoak& soak, const fs::path& data, int run) { soak.UploadBackup(data, run); },
+         [](CrashSoak& soak, const eng::PrefStore& store) -> std::string {
+           // The backup's gold and rubies together, or neither.
+           const bool gold = IntOf(store, "MyGold") == soak.restoreGold;
+           const bool rubies = IntOf(store, "MyRuby") == soak.restoreRubies;
+           if (gold != rubies) {
+             return fmt::format("the restore is half written: gold {}, rubies {}", gold, rubies);
+           }
+           return "";
+         }},
+    };
+  }
+
+  int restoreGold = 0, restoreRubies = 0;
+
+ protected:
 
   // SQLite's full integrity check of the file as the kill left it.
   static std::string IntegrityOf(const fs::path& file) {
@@ -226,10 +320,11 @@ class CrashSoak : public ::testing::Test {
     for (const std::string& lost : Lost(*store, ReadRecord(Record(), &lines), checked)) {
       ADD_FAILURE() << lost;
     }
-    if (play.check) EXPECT_EQ(play.check(*store), "");
+    if (play.check) EXPECT_EQ(play.check(*this, *store), "");
   }
 
   LocalHttpServer server;
+  std::unique_ptr<qmtest::TestServer> backup;
   TempFolder folder;
   fs::path config;
   size_t checked = 0;
@@ -239,7 +334,7 @@ class CrashSoak : public ::testing::Test {
 // value changed behind the game's back, or removed, is reported.
 TEST_F(CrashSoak, TheRecordTellsALostValue) {
   eng::Log::SetQuiet(true);
-  auto child = Start(Data(), Record(), SessionScript(true, kPlays[0]), 1);
+  auto child = Start(Data(), Record(), SessionScript(true, Plays()[0]), 1);
   ASSERT_EQ(child->Wait(120s), 0) << ChildProcess::ReadFile(folder.Path() / "child.log");
   size_t lines = 0, committed = 0;
   const auto record = ReadRecord(Record(), &lines);
@@ -272,25 +367,47 @@ TEST_F(CrashSoak, KilledSessionsLoseNothingAndTheNextStartPlaysOn) {
   const unsigned seed = SoakSeed();
   std::mt19937 random(seed);
   std::printf("crash soak: %d kills, seed %u (QM_SOAK_SEED repeats a run)\n", kills, seed);
+  const std::vector<Play> plays = Plays();
 
-  // How long a whole first-start session runs here: the kills fall within it.
-  const auto calibrationStart = std::chrono::steady_clock::now();
-  {
-    auto child = Start(folder.Path() / "calibration", folder.Path() / "calibration.tsv",
-                       SessionScript(true, kPlays[0]), 0);
-    ASSERT_EQ(child->Wait(120s), 0) << ChildProcess::ReadFile(folder.Path() / "child.log");
+  // How long each play runs here when nothing stops it (on a scratch folder: a first start
+  // with the battles, then the others): its kills fall within that time.
+  std::vector<double> seconds;
+  const fs::path scratch = folder.Path() / "calibration";
+  for (size_t p = 0; p < plays.size(); ++p) {
+    const Play& play = plays[p];
+    if (play.prepare) play.prepare(*this, scratch, 0);
+    const bool first = !Installed(scratch);
+    const auto begin = std::chrono::steady_clock::now();
+    auto child = Start(scratch, folder.Path() / "calibration.tsv", SessionScript(first, play), 0,
+                       play.scene);
+    ASSERT_EQ(child->Wait(120s), 0) << play.script << ":\n"
+                                    << ChildProcess::ReadFile(folder.Path() / "child.log");
+    seconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
   }
-  const double sessionSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - calibrationStart).count();
+  {
+    // The plays did what they play: a hero bought, then a backup restored whole.
+    auto store = eng::PrefStore::Open(scratch, nullptr);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(IntOf(*store, "Hero_1"), 1);
+    EXPECT_EQ(IntOf(*store, "MyGold"), restoreGold);
+    EXPECT_EQ(IntOf(*store, "MyRuby"), restoreRubies);
+  }
 
   int killed = 0, completed = 0, run = 1;
+  std::map<std::string, int> killsOf;
   for (; killed < kills && run <= 4 * kills; ++run) {
-    const Play& play = kPlays[run % std::size(kPlays)];
     const bool first = !Installed();
-    std::uniform_real_distribution<double> moment(0, sessionSeconds * 1.1);
+    size_t p = static_cast<size_t>(run) % plays.size();
+    if (first && plays[p].needsInstall) p = 0;
+    const Play& play = plays[p];
+    if (play.prepare) play.prepare(*this, Data(), run);
+    if (HasFatalFailure()) return;
+    std::uniform_real_distribution<double> moment(0, seconds[p] * 1.1);
     const auto delay = std::chrono::duration<double>(moment(random));
-    auto child = Start(Data(), Record(), SessionScript(first, play), run);
-    std::optional<int> status = child->Wait(std::chrono::duration_cast<std::chrono::milliseconds>(delay));
+    auto child = Start(Data(), Record(), SessionScript(first, play), run, play.scene);
+    std::optional<int> status =
+        child->Wait(std::chrono::duration_cast<std::chrono::milliseconds>(delay));
     if (!status) {
       child->Kill(SIGKILL);
       status = child->Wait(10s);
@@ -299,6 +416,7 @@ TEST_F(CrashSoak, KilledSessionsLoseNothingAndTheNextStartPlaysOn) {
     // A run may also end by itself in the moment before its kill.
     if (*status == 128 + SIGKILL) {
       ++killed;
+      ++killsOf[play.script];
     } else {
       ASSERT_EQ(status, 0) << "run " << run << " ("
                            << (first ? "first start" : "later start") << ", " << play.script
@@ -306,19 +424,25 @@ TEST_F(CrashSoak, KilledSessionsLoseNothingAndTheNextStartPlaysOn) {
                            << ChildProcess::ReadFile(folder.Path() / "child.log");
       ++completed;
     }
-    Verify(play, "after run " + std::to_string(run) + (first ? " (first start)" : "") +
-                     ", killed after " + std::to_string(delay.count()) + " s");
+    Verify(play, "after run " + std::to_string(run) + " (" + play.script +
+                     (first ? ", first start" : "") + "), killed after " +
+                     std::to_string(delay.count()) + " s");
     if (HasFatalFailure()) return;
   }
   EXPECT_EQ(killed, kills) << "too many runs ended before their kill";
 
   // The next start plays a whole session.
-  auto child = Start(Data(), Record(), SessionScript(!Installed(), kPlays[0]), run);
+  auto child = Start(Data(), Record(), SessionScript(!Installed(), plays[0]), run);
   EXPECT_EQ(child->Wait(120s), 0) << ChildProcess::ReadFile(folder.Path() / "child.log");
-  Verify(kPlays[0], "after the last, whole session");
-  std::printf("crash soak: %d kills survived, %d runs ended by themselves, %zu committed values "
-              "checked, a whole session %.2f s; 0 failures unless reported above\n",
-              killed, completed, checked, sessionSeconds);
+  Verify(plays[0], "after the last, whole session");
+  std::string perPlay;
+  for (size_t p = 0; p < plays.size(); ++p) {
+    perPlay += fmt::format("{}{} {} kills ({:.2f} s a session)", p ? ", " : "", plays[p].script,
+                           killsOf[plays[p].script], seconds[p]);
+  }
+  std::printf("crash soak: %d kills survived (%s), %d runs ended by themselves, %zu committed "
+              "values checked; 0 failures unless reported above\n",
+              killed, perPlay.c_str(), completed, checked);
   eng::Log::SetQuiet(false);
 }
 
