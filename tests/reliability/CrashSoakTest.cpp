@@ -25,7 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/PrefStore.h"
 #include "support/LocalHttpServer.h"
-#include "game/backup/SaveDocument.h"
+#include "game/core/SaveDocument.h"
 #include "game/core/PlayerKeys.h"
 #include "game/scenes/GameDataSaveScene.h"
 #include "support/TestServer.h"
