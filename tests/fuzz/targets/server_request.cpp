@@ -1,7 +1,8 @@
 // The backup server's request parsing: the bytes a client sends on one connection (request
-// lines, headers, query strings, multipart bodies, several requests kept alive) are read
-// and answered by the server's own routes and service, with SQLite storage in a temporary
-// folder. Every input must be answered or dropped without a fault.
+// lines, headers, query strings, multipart bodies, the game service's JSON bodies, several
+// requests kept alive) are read and answered by the server's own routes and services, with
+// SQLite storage in a temporary folder. Every input must be answered or dropped without a
+// fault.
 #include <httplib.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "server/BackupService.h"
 #include "server/Clock.h"
+#include "server/GameService.h"
 #include "server/HttpFront.h"
 #include "server/PasswordHasher.h"
 #include "server/Store.h"
@@ -62,6 +64,7 @@ struct Server {
   std::unique_ptr<qmsrv::Store> store;
   std::unique_ptr<qmsrv::PasswordHasher> hasher;
   std::unique_ptr<qmsrv::BackupService> service;
+  std::unique_ptr<qmsrv::GameService> game;
   std::unique_ptr<qmsrv::HttpFront> front;
 
   Server() {
@@ -77,12 +80,15 @@ struct Server {
     settings.sharedKey = "qmdk";
     auto quiet = [](std::string_view) {};
     service = std::make_unique<qmsrv::BackupService>(*store, *hasher, clock, settings, quiet);
+    game = std::make_unique<qmsrv::GameService>(*store, *hasher, clock,
+                                                qmsrv::GameServiceSettings{}, quiet);
     qmsrv::HttpSettings http;
     http.corsOrigins = {"https://game.example"};
-    front = std::make_unique<qmsrv::HttpFront>(*service, http, quiet);
+    front = std::make_unique<qmsrv::HttpFront>(*service, game.get(), http, quiet);
   }
   ~Server() {
     front.reset();
+    game.reset();
     service.reset();
     hasher.reset();
     store.reset();
