@@ -141,9 +141,9 @@ struct Play {
   const char* prelude = nullptr;  // a script of set pref lines, before the start
   const char* scene = nullptr;    // started in this scene instead of the boot scene
   bool needsInstall = false;
-  std::function<void(CrashSoak&, const fs::path& data, int run)> prepare;
+  std::function<void(CrashSoak&, const fs::path& data, int run)> prepare = {};
   // Further checks of the store after a kill; an empty text when all is well.
-  std::function<std::string(CrashSoak&, const eng::PrefStore&)> check;
+  std::function<std::string(CrashSoak&, const eng::PrefStore&)> check = {};
 };
 
 std::string SessionFile(const char* name) {
@@ -251,7 +251,7 @@ class CrashSoak : public ::testing::Test {
 
   std::vector<Play> Plays() {
     return {
-        {"battles.qms"},
+        {.script = "battles.qms"},
         {"purchase.qms", "purchase.prelude.qms", nullptr, true, nullptr,
          [](CrashSoak&, const eng::PrefStore& store) -> std::string {
            // The hero and its price together, or neither.
@@ -320,7 +320,9 @@ class CrashSoak : public ::testing::Test {
     for (const std::string& lost : Lost(*store, ReadRecord(Record(), &lines), checked)) {
       ADD_FAILURE() << lost;
     }
-    if (play.check) EXPECT_EQ(play.check(*this, *store), "");
+    if (play.check) {
+      EXPECT_EQ(play.check(*this, *store), "");
+    }
   }
 
   LocalHttpServer server;
