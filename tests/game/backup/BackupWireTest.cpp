@@ -140,6 +140,8 @@ TEST_F(BackupWireTest, ADocumentDownloadOfMoreThanFiveSecondsFailsEvenIfItWouldC
   EXPECT_FALSE(Active("Panel_ReadHeaderInfo"));
 }
 
+// A server that never answers, or trickles its answer's head one byte at a time, is given up
+// on when the request's own time-out ends, however many bytes still come.
 TEST_F(BackupWireTest, AnUploadOrIdCheckWithoutAnAnswerIsGivenUpAfterItsTimeOut) {
   EXPECT_EQ(Client().uploadTimeOut, 30.0f);
   EXPECT_EQ(Client().idCheckTimeOut, 30.0f);
@@ -147,17 +149,29 @@ TEST_F(BackupWireTest, AnUploadOrIdCheckWithoutAnAnswerIsGivenUpAfterItsTimeOut)
   // Shortened here, so the test does not wait twice 30 s.
   Client().uploadTimeOut = 1;
   Client().idCheckTimeOut = 1;
-  server.Serve(kUpload, Reply::Hang());
-  server.Serve(kIdCheck, Reply::Hang());
-  StartSave("Abc_1", "pw_2");
-  const double start = eng::Time::GameTime();
-  ASSERT_TRUE(RunUntilAnswered(3));
-  EXPECT_NEAR(eng::Time::GameTime() - start, 1.0, 3 * kFrame);
-  EXPECT_EQ(Text("Label_SaveLog"), Web::kSaveErrorMessage);
-  Click("Bn_HidePanelDataSave");
-  EXPECT_EQ(Load("Abc_1", "pw_2"), Web::kLoadErrorMessage);
-  EXPECT_TRUE(eng::Log::Contains("There was an error no answer within 1 s"));
-  EXPECT_EQ(Game().GetHttp().PendingCount(), 0);
+  const struct {
+    const char* name;
+    Reply upload, idCheck;
+  } cases[] = {
+      {"no answer", Reply::Hang(), Reply::Hang()},
+      {"a trickled head", Reply::Trickle(0.5, "Uploaded!"), Reply::Trickle(0.5, "download_ok")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Serve(kUpload, c.upload);
+    server.Serve(kIdCheck, c.idCheck);
+    StartSave("Abc_1", "pw_2");
+    const double start = eng::Time::GameTime();
+    ASSERT_TRUE(RunUntilAnswered(3));
+    EXPECT_NEAR(eng::Time::GameTime() - start, 1.0, 3 * kFrame);
+    EXPECT_EQ(Text("Label_SaveLog"), Web::kSaveErrorMessage);
+    Click("Bn_HidePanelDataSave");
+    EXPECT_EQ(Load("Abc_1", "pw_2"), Web::kLoadErrorMessage);
+    EXPECT_TRUE(eng::Log::Contains("There was an error no answer within 1 s"));
+    EXPECT_EQ(Game().GetHttp().PendingCount(), 0);
+    Click("Bn_HidePanelDataLoad");
+    Run(2.1);  // the form lines empty
+  }
 }
 
 TEST_F(BackupWireTest, ABaseUrlWithoutItsFinalSlashGetsOne) {
