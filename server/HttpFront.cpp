@@ -262,6 +262,9 @@ void HttpFront::Route() {
     if (response.body.empty()) {
       if (response.status == 413) {
         Send(Reply::Text("Request body too large", 413), response);
+        // The rest of the body is dropped and the connection closed after this answer: say so,
+        // or a client keeping the connection alive sends its next request into the closing one.
+        response.set_header("Connection", "close");
       } else if (response.status == 404) {
         Send(Reply::ErrorPage(404), response);
       } else {
