@@ -132,6 +132,7 @@ constexpr Form kForms[] = {
     {"expect missing", Kind::ExpectMissing, Shape::Name},
     {"expect count", Kind::ExpectCount, Shape::NameCount},
     {"expect pos", Kind::ExpectPos, Shape::NamePos},
+    {"expect focus", Kind::ExpectFocus, Shape::Name},
     {"expect pref", Kind::ExpectPref, Shape::KeyValue},
     {"expect nopref", Kind::ExpectNoPref, Shape::Name},
     {"expect log", Kind::ExpectLog, Shape::Text},
@@ -150,7 +151,8 @@ constexpr KeyName kKeyNames[] = {
     {"back", eng::Key::Back},     {"escape", eng::Key::Escape}, {"p", eng::Key::P},
     {"1", eng::Key::Alpha1},      {"2", eng::Key::Alpha2},      {"3", eng::Key::Alpha3},
     {"4", eng::Key::Alpha4},      {"left", eng::Key::Left},     {"right", eng::Key::Right},
-    {"tab", eng::Key::Tab},       {"enter", eng::Key::Return},  {"space", eng::Key::Space},
+    {"up", eng::Key::Up},         {"down", eng::Key::Down},     {"tab", eng::Key::Tab},
+    {"shift+tab", eng::Key::BackTab}, {"enter", eng::Key::Return}, {"space", eng::Key::Space},
 };
 
 const KeyName* FindKey(std::string_view name) {
@@ -336,9 +338,10 @@ Error ParseLine(std::string_view line, Command& cmd) {
     const KeyName* key = head.size() > 4 ? FindKey(std::string_view(head).substr(4)) : nullptr;
     if (!key) {
       return head == "key" ? std::string("'key' needs a key: back, escape, p, 1 .. 4, left, right, "
-                                         "tab, enter or space")
+                                         "up, down, tab, shift+tab, enter or space")
                            : "unknown key " + Quoted(head.substr(4)) +
-                                 " (back, escape, p, 1 .. 4, left, right, tab, enter, space)";
+                                 " (back, escape, p, 1 .. 4, left, right, up, down, tab, "
+                                 "shift+tab, enter, space)";
     }
     cmd.kind = Kind::Key;
     cmd.key = key->key;

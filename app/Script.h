@@ -36,6 +36,7 @@ class Script {
     ExpectMissing,
     ExpectCount,
     ExpectPos,
+    ExpectFocus,  // expect focus NAME
     ExpectPref,
     ExpectNoPref,
     ExpectLog,

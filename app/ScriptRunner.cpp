@@ -104,6 +104,8 @@ ScriptRunner::Outcome ScriptRunner::Execute(const Command& c) {
       return ExpectCount(c);
     case Kind::ExpectPos:
       return ExpectPos(c);
+    case Kind::ExpectFocus:
+      return ExpectFocus(c);
     case Kind::ExpectPref:
     case Kind::ExpectNoPref:
       return ExpectPref(c);
@@ -287,6 +289,14 @@ ScriptRunner::Outcome ScriptRunner::ExpectActivity(const Command& c) {
                                                       : !exists;
   if (holds) return {};
   return Fail(ExitStatus::ExpectFailed, c, DescribePresence(c.name));
+}
+
+ScriptRunner::Outcome ScriptRunner::ExpectFocus(const Command& c) {
+  const eng::KeyboardFocus& focus = _engine.GetFocus();
+  const eng::SceneObject* focused = focus.RingTarget();
+  if (focused && focused->Name() == c.name) return {};
+  if (!focused) return Fail(ExitStatus::ExpectFailed, c, "no control shows the keyboard focus");
+  return Fail(ExitStatus::ExpectFailed, c, "the keyboard focus is on '" + focused->Name() + "'");
 }
 
 ScriptRunner::Outcome ScriptRunner::ExpectCount(const Command& c) {

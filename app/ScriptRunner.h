@@ -62,6 +62,7 @@ class ScriptRunner {
   Outcome ExpectActivity(const Command& c);
   Outcome ExpectCount(const Command& c);
   Outcome ExpectPos(const Command& c);
+  Outcome ExpectFocus(const Command& c);
   Outcome ExpectPref(const Command& c);
   Outcome Print(const Command& c);
   Outcome Screenshot(const Command& c);

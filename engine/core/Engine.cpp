@@ -63,6 +63,7 @@ void Engine::Frame(double unscaledDt) {
   _tree.Scheduler().SetNow(_time.gameTime, _time.unscaledTime, _time.frameCount);
 
   _input.BeginFrame();
+  _focus.Handle(_tree, _input, &_ads);  // first: it sees the input being edited as it was
   _pointer.Dispatch(_tree, _input, &_ads);
   _http.Poll();
   _notifications->Poll(_clock.NowEpoch());

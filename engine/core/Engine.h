@@ -3,8 +3,8 @@
 // frames. One engine is current at a time; the static facades (Time, Input, Prefs, Scenes,
 // Application, Random, Clock, Resources, Config, Http) speak to it.
 //
-// Order within a frame: input (presses and clicks delivered to what is drawn under the
-// pointer, typing to the selected input); one step of every running web request; the local
+// Order within a frame: input (the keyboard focus's keys, then presses and clicks delivered
+// to what is drawn under the pointer and typing to the selected input); one step of every running web request; the local
 // notifications that fell due; Start of
 // newly enabled behaviours; the fixed steps that the accumulated scaled time allows (each
 // followed by the trigger check); Update; the timed sequences that are due; deferred
@@ -22,6 +22,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/KeyboardFocus.h"
 #include "engine/render/PointerDispatcher.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/services/Config.h"
@@ -85,6 +86,8 @@ class Engine {
   TriggerWorld& GetTriggers() { return _triggers; }
   LocalAdNetwork& GetAds() { return _ads; }
   PointerDispatcher& GetPointer() { return _pointer; }
+  KeyboardFocus& GetFocus() { return _focus; }
+  const KeyboardFocus& GetFocus() const { return _focus; }
   HttpClient& GetHttp() { return _http; }
   NotificationService& GetNotifications() { return *_notifications; }
   UrlOpener* GetUrlOpener() { return _urls.get(); }
@@ -107,6 +110,7 @@ class Engine {
   TriggerWorld _triggers;
   LocalAdNetwork _ads;
   PointerDispatcher _pointer;  // pointer input and typing to the widgets, in the input phase
+  KeyboardFocus _focus;        // the keyboard's focus, just before the pointer
   HttpClient _http;
   std::unique_ptr<NotificationService> _notifications;
   std::unique_ptr<UrlOpener> _urls;

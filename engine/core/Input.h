@@ -12,6 +12,7 @@ namespace eng {
 // Back is the device's back key (the phone's; in the desktop window Escape reports it too).
 // The others are keys of the desktop keyboard, Escape among them: a window's Escape press is
 // both Back and Escape, a script's `key back` only Back and its `key escape` only Escape.
+// BackTab is Tab pressed with Shift held (the window reports it in place of Tab).
 enum class Key {
   Back,
   Escape,
@@ -22,7 +23,10 @@ enum class Key {
   Alpha4,
   Left,
   Right,
+  Up,
+  Down,
   Tab,
+  BackTab,
   Return,
   Space,
   Backspace,

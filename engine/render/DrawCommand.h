@@ -36,6 +36,8 @@ struct DrawCommand {
     Sprite,  // a named image (or, when missing, a rounded rectangle) tinted by `color`
     Text,    // a block of text laid out in the rectangle
     Fill,    // a plain rectangle in `color` (carets, ad banners)
+    Ring,    // the keyboard focus: a frame of `ringWidth` in `color` inside the rectangle's
+             // edge, with a dark rim of `ringWidth` / 2 outside it
   };
 
   Kind kind = Kind::Fill;
@@ -43,6 +45,8 @@ struct DrawCommand {
   PlacedRect rect;
   Color color;      // tint, text colour or fill, with the alphas above it applied
   float flash = 0;  // 0..1: how much to whiten (an animator's hit flash)
+
+  float ringWidth = 0;  // a ring's frame, in UI units
 
   // --- sprites ---
   std::string sprite;

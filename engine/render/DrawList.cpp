@@ -146,7 +146,7 @@ float PlacedRect::Angle() const {
 
 bool DrawCommand::LooksLike(const DrawCommand& o) const {
   // Cheap differences first: a recoloured widget is told apart by its numbers.
-  return kind == o.kind && color == o.color && flash == o.flash &&
+  return kind == o.kind && color == o.color && flash == o.flash && ringWidth == o.ringWidth &&
          fillAmount == o.fillAmount && fill == o.fill && markup == o.markup &&
          fontSize == o.fontSize && align == o.align && effect == o.effect &&
          effectColor == o.effectColor && bold == o.bold && lineSpacing == o.lineSpacing &&
@@ -162,14 +162,30 @@ std::vector<Label::Run> DrawCommand::Runs() const {
 
 // --- the walk ---
 
-void DrawList::Build(const SceneTree& tree, const LocalAdNetwork* ads) {
+void DrawList::Build(const SceneTree& tree, const LocalAdNetwork* ads,
+                     const SceneObject* focusRing) {
   _commands.clear();
   _regions.clear();
   _visited = 0;
+  _focusRing = focusRing;
+  _focusRect.reset();
   const Inherited top;
   for (const auto& root : tree.SceneRoots()) Visit(*root, top);
   for (const auto& root : tree.PersistentRoots()) Visit(*root, top);
   if (ads) AddBanners(*ads);
+  if (_focusRect) AddFocusRing(*_focusRect);
+}
+
+void DrawList::AddFocusRing(const PlacedRect& around) {
+  Vec3 lo, hi;
+  around.ScreenBounds(lo, hi);
+  DrawCommand& ring = _commands.emplace_back();
+  ring.kind = DrawCommand::Kind::Ring;
+  ring.object = _focusRing;
+  const Vec3 margin{kFocusRingGap + kFocusRingWidth, kFocusRingGap + kFocusRingWidth};
+  ring.rect = {Affine2{}, lo - margin, hi + margin};
+  ring.color = kFocusRingColor;
+  ring.ringWidth = kFocusRingWidth;
 }
 
 void DrawList::Visit(const SceneObject& obj, const Inherited& parent) {
@@ -187,6 +203,7 @@ void DrawList::Visit(const SceneObject& obj, const Inherited& parent) {
   if (layout) {
     here.alpha *= layout->_alpha;
     const PlacedRect rect = Place(here.transform, *layout);
+    if (&obj == _focusRing) _focusRect = rect;
     if (TouchesScreen(rect)) {
       const size_t regionsBefore = _regions.size();
       if (sprite) AddSprite(obj, *sprite, button, rect, here);

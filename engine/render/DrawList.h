@@ -13,6 +13,9 @@
 // (a panel's backdrop) and is not part of the control (a descendant of it, such as its icon);
 // labels never cover. Visible ad banners cover what is below them. A disabled button still
 // takes the touch (and ignores it), as a finger would find it.
+//
+// The keyboard focus (KeyboardFocus.h) is drawn last, over everything: a ring around the
+// drawn rectangle of the focused control.
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,9 +38,15 @@ class DrawList {
   static constexpr float kWidth = 720, kHeight = 1280;  // the UI space shown on screen
   static constexpr float kHalfWidth = kWidth / 2, kHalfHeight = kHeight / 2;
   static constexpr float kCoverAlpha = 0.5f;  // sprites above this alpha cover controls
+  // The focus ring: its frame's width and its distance from the control's edge (UI units),
+  // and its colour (with a dark rim, it stands out on light and dark art alike).
+  static constexpr float kFocusRingWidth = 6, kFocusRingGap = 4;
+  static constexpr Color kFocusRingColor{1.0f, 0.84f, 0.0f, 1};
 
-  // Rebuilds the commands and regions from the tree (and the visible banners of ads).
-  void Build(const SceneTree& tree, const LocalAdNetwork* ads = nullptr);
+  // Rebuilds the commands and regions from the tree (and the visible banners of ads), with
+  // the focus ring around `focusRing` when it is drawn.
+  void Build(const SceneTree& tree, const LocalAdNetwork* ads = nullptr,
+             const SceneObject* focusRing = nullptr);
   const std::vector<DrawCommand>& Commands() const { return _commands; }
   const std::vector<HitRegion>& Regions() const { return _regions; }
 
@@ -69,12 +78,15 @@ class DrawList {
   void AddInput(const SceneObject& obj, const TextInput& input, const PlacedRect& rect,
                 const Inherited& here);
   void AddBanners(const LocalAdNetwork& ads);
+  void AddFocusRing(const PlacedRect& around);
   // The topmost region at the point, with a control's own parts seen as the control.
   const HitRegion* TopmostAt(Vec3 uiPoint) const;
 
   std::vector<DrawCommand> _commands;
   std::vector<HitRegion> _regions;
   int _visited = 0;  // active objects walked so far
+  const SceneObject* _focusRing = nullptr;
+  std::optional<PlacedRect> _focusRect;  // where the focused control was drawn
 };
 
 // The transform an object is drawn with relative to its parent: its local transform with

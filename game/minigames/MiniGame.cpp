@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
+#include "engine/render/KeyboardFocus.h"
 #include "engine/services/NumberFormat.h"
 #include "engine/services/Random.h"
 #include "engine/ui/Animator.h"
@@ -48,6 +49,7 @@ void MiniGame::OnDisable() {
   if (!_onGame && !_ending) return;
   // Stopped mid-game: its timed steps have stopped with the panel; what it left goes.
   _onGame = _ending = false;
+  Focus::ReleaseArrows(Object());
   ++_game;
   if (!Object()->IsDestroyPending()) {
     RemoveTagged(_monsterBox, kMonsterTag);
@@ -90,6 +92,7 @@ void MiniGame::GameStart() {
   SetActive(_bnClose, false);
   SetActive(_bnStart, false);
   _onGame = true;
+  Focus::ClaimArrows(Object());  // the arrows turn the hero, not the keyboard focus
   ++_game;
   _lobbyLink.BackKeyState("GameStateChangeMiniGamePlay");
   StartCoroutine(MonsterSpawn());
@@ -152,6 +155,7 @@ Task MiniGame::HeroDeath() {
   // Only the first monster at the hero's back ends a game; later ones change nothing.
   if (!_onGame) co_return;
   _onGame = false;
+  Focus::ReleaseArrows(Object());
   _ending = true;
   _rewardDue = true;
   co_await Wait(kDeathToEffect);

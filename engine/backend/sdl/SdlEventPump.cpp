@@ -18,8 +18,10 @@ std::optional<Key> KeyOf(SDL_Scancode code) {
       return Key::Left;
     case SDL_SCANCODE_RIGHT:
       return Key::Right;
-    case SDL_SCANCODE_TAB:
-      return Key::Tab;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
     case SDL_SCANCODE_SPACE:
       return Key::Space;
     case SDL_SCANCODE_1:
@@ -123,6 +125,18 @@ void SdlEventPump::OnKey(Engine& engine, const SDL_KeyboardEvent& e) {
   if (e.keysym.scancode == SDL_SCANCODE_ESCAPE) {
     queue(Key::Escape);
     queue(Key::Back);
+    return;
+  }
+  // Shift+Tab moves the keyboard focus back: it is a key of its own. Shift may be let go
+  // before Tab, so a release of Tab releases both.
+  if (e.keysym.scancode == SDL_SCANCODE_TAB) {
+    const bool shifted = (e.keysym.mod & KMOD_SHIFT) != 0;
+    if (e.type == SDL_KEYDOWN) {
+      queue(shifted ? Key::BackTab : Key::Tab);
+    } else {
+      queue(Key::Tab);
+      queue(Key::BackTab);
+    }
     return;
   }
   if (const auto key = KeyOf(e.keysym.scancode)) queue(*key);

@@ -32,7 +32,8 @@ bool SdlOffscreenRenderer::Ready() {
 
 void SdlOffscreenRenderer::Draw(const SceneTree& tree) {
   Engine* engine = Engine::CurrentOrNull();
-  _list.Build(tree, engine ? &engine->GetAds() : nullptr);
+  _list.Build(tree, engine ? &engine->GetAds() : nullptr,
+              engine ? engine->GetFocus().RingTarget() : nullptr);
   std::string error;
   if (_canvas->Draw(_surface, _list, LetterBox::Fit(_surface->w, _surface->h), &error)) {
     _drawn = true;

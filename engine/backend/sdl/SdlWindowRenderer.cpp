@@ -50,7 +50,8 @@ bool SdlWindowRenderer::DrawOn(SDL_Surface* image, std::string* error, const SDL
 void SdlWindowRenderer::Present(const SceneTree& tree) {
   Engine* engine = Engine::CurrentOrNull();
   std::swap(_list, _previous);
-  _list.Build(tree, engine ? &engine->GetAds() : nullptr);
+  _list.Build(tree, engine ? &engine->GetAds() : nullptr,
+              engine ? engine->GetFocus().RingTarget() : nullptr);
   ShowChanges();
   if (engine) _pacer.Wait(_window->RefreshPeriod(), engine->GetApp().vSyncCount);
 }

@@ -162,6 +162,9 @@ bool SurfaceCanvas::DrawWithin(SDL_Surface* target, const DrawList& list, const 
         Fill({a.x, a.y, b.x - a.x, b.y - a.y}, c.color);
         break;
       }
+      case DrawCommand::Kind::Ring:
+        DrawRing(c, view);
+        break;
     }
   }
   SDL_SetClipRect(_target, nullptr);
@@ -375,6 +378,25 @@ void SurfaceCanvas::DrawText(const DrawCommand& given, const LetterBox& view) {
     }
   }
   if (c.caret) Fill(PlaceCaret(c, view, spot, caretX), c.color);
+}
+
+void SurfaceCanvas::DrawRing(const DrawCommand& c, const LetterBox& view) {
+  Vec3 lo, hi;
+  c.rect.ScreenBounds(lo, hi);
+  const Vec3 a = view.ToPixels({lo.x, hi.y}), b = view.ToPixels({hi.x, lo.y});
+  const float scale = view.Scale();
+  const float rim = std::max(1.0f, c.ringWidth * scale / 2);
+  const float band = std::max(2.0f, c.ringWidth * scale);
+  // A frame of four bars: the dark rim outermost, the bright band inside it.
+  const auto frame = [&](SDL_FRect r, float w, Color color) {
+    Fill({r.x, r.y, r.w, w}, color);
+    Fill({r.x, r.y + r.h - w, r.w, w}, color);
+    Fill({r.x, r.y + w, w, r.h - 2 * w}, color);
+    Fill({r.x + r.w - w, r.y + w, w, r.h - 2 * w}, color);
+  };
+  const SDL_FRect outer{a.x, a.y, b.x - a.x, b.y - a.y};
+  frame(outer, rim, {0.08f, 0.08f, 0.1f, c.color.a});
+  frame({outer.x + rim, outer.y + rim, outer.w - 2 * rim, outer.h - 2 * rim}, band, c.color);
 }
 
 void SurfaceCanvas::Fill(const SDL_FRect& rect, Color color) {

@@ -77,6 +77,7 @@ class SurfaceCanvas {
   // measured by the fonts at the pixel size it renders at.
   const DrawCommand& Fitted(const DrawCommand& c, const LetterBox& view);
   void Fill(const SDL_FRect& rect, Color color);
+  void DrawRing(const DrawCommand& c, const LetterBox& view);
   // The image kept under key + tint; else, from the second time it is asked for within two
   // frames, ownImage() (taken over) with the tint (colour and fade) baked in, kept; else, for
   // this one copy, a copy of plainImage() with the tint baked in (plainImage() itself for a

@@ -180,6 +180,24 @@ TEST_F(OffscreenFrameTest, AShrinkingLabelStaysInsideItsWidth) {
   }
 }
 
+TEST_F(OffscreenFrameTest, TheKeyboardFocusRingFramesTheFocusedControl) {
+  UseOffscreen();
+  Put("Go", {0, 0}, 200, 100)->AddComponent<Button>();
+  _offscreen->GetInput().QueueKeyPress(Key::Tab);
+  const Image image(Shot("focus.png"));
+  ASSERT_TRUE(image.Loaded());
+  // The bright band just outside the control's edge, yellow; its middle untouched.
+  const float band = DrawList::kFocusRingWidth / 2 + 1;
+  const Rgb left = image.At(-100 - band - 1, 0), top = image.At(0, 50 + band + 1);
+  for (const Rgb& c : {left, top}) {
+    EXPECT_GT(c.r, 200);
+    EXPECT_GT(c.g, 180);
+    EXPECT_LT(c.b, 80);
+  }
+  const Rgb middle = image.At(0, 0);
+  EXPECT_LT(middle.b + middle.g, 400);
+}
+
 TEST_F(OffscreenFrameTest, HeadlessRunsDrawOnlyWhenAScreenshotAsks) {
   UseOffscreen();
   Put("Label", {0, 0}, 700, 100)->AddComponent<Label>("shown", 64);
