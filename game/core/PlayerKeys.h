@@ -40,6 +40,7 @@ inline constexpr int kHeroCount = 9;
 inline constexpr int kStageGroupLockCount = 3;
 inline constexpr int kDailyAchieveCount = 5;
 inline constexpr int kClearRewardCount = 4;
+inline constexpr int kWordRecordCount = 685;  // one learning record per word id, 0 .. 684
 
 // --- values with a meaning of their own ---
 inline constexpr int kStageLocked = -1;  // stage state: locked
@@ -192,7 +193,13 @@ inline void Key<std::string>::Set(const std::string& value) const {
   KEY(PlayTimeSeconds, int, WhenAbsent, 0, false)                                            \
   /* The game service's session: its account and token (never the password). */              \
   KEY(GameServiceAccount, std::string, OnEvent, std::nullopt, false)                         \
-  KEY(GameServiceToken, std::string, OnEvent, std::nullopt, false)
+  KEY(GameServiceToken, std::string, OnEvent, std::nullopt, false)                           \
+  /* The learning record of each word (WordRecords.h): one short text a word, so an answer */ \
+  /* writes one key. Bookmarked word ids; the answer timer's option (AnswerTime.h). */        \
+  FAMILY(WordRecordKey, "WordRecord_{}", std::string, kWordRecordCount, OnEvent,              \
+         std::nullopt, false)                                                                 \
+  KEY(BookmarkWords, std::string, OnEvent, std::nullopt, false)                               \
+  KEY(AnswerTime, int, WhenAbsent, 0, false)
 
 #define QM_DECLARE_KEY(name, T, origin, value, saved) \
   inline const Key<T> k##name{#name, Origin::origin, value, saved};
@@ -226,7 +233,7 @@ struct KeyInfo {
 
 // Every enumerable key, in the order of the declarations: the fixed keys and the families
 // Stage_0..499, the infinite dungeons and their scores, Hero_0..8, StageGroupLock_0..2,
-// DailyAchieve0..4 and GetClearReward_0..3.
+// DailyAchieve0..4, GetClearReward_0..3 and WordRecord_0..684.
 const std::vector<KeyInfo>& KeyTable();
 // The entry of a key of the table; null for a name outside it (Post_<id>, day keys).
 const KeyInfo* FindKey(std::string_view name);
