@@ -1,7 +1,9 @@
 // Battle set-up, start sequence, pause and resume, back key, warning box and quitting.
 #include "game/battle/SystemMgr.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
@@ -15,8 +17,10 @@
 #include "engine/services/NumberFormat.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutRect.h"
 #include "engine/ui/SpringPosition.h"
 #include "engine/ui/Sprite.h"
+#include "game/core/AnswerTime.h"
 #include "game/core/HeroStateMgr.h"
 #include "game/battle/Timer_SendMessage.h"
 #include "game/battle/UiGauge.h"
@@ -63,6 +67,7 @@ SystemMgr::SystemMgr() {
   Handle("CloseNextStageInfo", &SystemMgr::CloseNextStageInfo);
   Handle("SetRateIt", &SystemMgr::SetRateIt);
   Handle("ShowWarningMessage", &SystemMgr::ShowWarningMessage);
+  Handle("StartStudyBattle", &SystemMgr::StartStudyBattle);
 }
 
 void SystemMgr::OnDestroy() {
@@ -143,12 +148,15 @@ void SystemMgr::Bind() {
 // Stored keys can hold anything (a restore writes what its document says): refuse what the
 // battle would index with before it is used.
 bool SystemMgr::ReadStageAndHero() {
-  _stageNum = keys::kSelectStageNum.Get();
+  ReadStudySet();
+  // A study battle fights the monster of its first word's stage; the stored stage stays.
+  _stageNum = _studyBattle ? _studyWords.front() / stages::kWordsPerStage
+                           : keys::kSelectStageNum.Get();
   _stageClear = keys::StageKey(_stageNum).Get();
   _heroId = keys::kSelectHero.Get();
   _heroLv = keys::HeroKey(_heroId).Get();
-  _isInfiniteDungeon =
-      SystemStateMgr::_systemStateMgr && SystemStateMgr::_systemStateMgr->_isInfiniteDungeon;
+  _isInfiniteDungeon = !_studyBattle && SystemStateMgr::_systemStateMgr &&
+                       SystemStateMgr::_systemStateMgr->_isInfiniteDungeon;
   if (_heroId < 0 || _heroId >= HeroStateMgr::kHeroCount) {
     Log::Error("Battle refused: stored hero id {} is not a hero", _heroId);
     return false;
@@ -216,18 +224,39 @@ void SystemMgr::Start() {
   _stageDamageCount = 0;
   _questionCount = 0;
   _myScore = 0;
-  _minWordNum = keys::kMinWordNum.Get();
-  _maxWordNum = keys::kMaxWordNum.Get();
   auto* words = WordDataLoad::_wordDataLoad;
   _lastWordNum = words ? words->_lastTextIdNum - 1 : -1;
-  if (!CheckBattleInput()) {
-    LeaveForLobby("the stored word range cannot be played with this word list");
-    return;
+  if (_studyBattle) {
+    _minWordNum = *std::min_element(_studyWords.begin(), _studyWords.end());
+    _maxWordNum = *std::max_element(_studyWords.begin(), _studyWords.end());
+    _studyLeft = _studyWords;
+    _preQuestion = -1;  // any word of the set may come first
+    if (!CheckStudyInput()) {
+      LeaveForLobby("the words of the study battle cannot be played with this word list");
+      return;
+    }
+  } else {
+    _minWordNum = keys::kMinWordNum.Get();
+    _maxWordNum = keys::kMaxWordNum.Get();
+    if (!CheckBattleInput()) {
+      LeaveForLobby("the stored word range cannot be played with this word list");
+      return;
+    }
   }
   SetScoreLabel();
+  // The answer time as the option has it: the battle's own (4.5 s and the hero's time
+  // ability), longer, or no timer (the gauge then stays full and out of sight).
+  const float battleTime = 4.5f + _abilityOfTime;
+  const std::optional<float> answerTime = answertime::Seconds(answertime::Stored(), battleTime);
+  _untimed = !answerTime;
   if (auto* timer = _answerTimer.Get()) {
-    timer->SendMessage("SetTime", 4.5f + _abilityOfTime);
+    timer->SendMessage("SetTime", answerTime.value_or(battleTime));
     timer->SendMessage("ResetTimer");
+    if (_untimed) {
+      for (const char* part : {"Gauge_AnswerTimer", "Frame_AnswerTimer"}) {
+        if (SceneObject* o = Engine::Current().Tree().Find(part)) LayoutRect::Of(o)._alpha = 0;
+      }
+    }
   }
   BgmCall();
   _showRomanization = keys::kRomanization.Get();
@@ -362,6 +391,7 @@ void SystemMgr::Update() {
 // paused; a pause still pending leaves the scale at 1, so the key presses pause again.
 void SystemMgr::DeviceBackKey() {
   const float scale = Time::TimeScale();
+  if (scale != 0 && CloseStudyPanel()) return;
   const char* target = scale == 0 ? "Bn_PanelPause_Close" : scale == 1 ? "Bn_Pause" : nullptr;
   if (target) PressControl(target);
 }
@@ -373,6 +403,7 @@ bool SystemMgr::KeyboardShortcut(bool escape) {
     PressControl("Bn_PanelPause_Close");
     return true;
   }
+  if (escape && CloseStudyPanel()) return true;
   if (escape && PanelShown("Panel_RatePopup")) {
     PressControl("Bn_NoThanks");
     return true;
@@ -406,6 +437,19 @@ void SystemMgr::UpdateHold() {
   } else {
     Log::Info("Battle: goes on");
   }
+}
+
+// The bookmark popup, then the missed words' list, close before anything else of the result.
+bool SystemMgr::CloseStudyPanel() {
+  if (PanelShown("Panel_BookmarkPopup")) {
+    PressControl("Bn_Close_BookmarkPopup");
+    return true;
+  }
+  if (PanelShown("Panel_MissedWords")) {
+    PressControl("Bn_Close_MissedWords");
+    return true;
+  }
+  return false;
 }
 
 void SystemMgr::PressControl(const char* name) {

@@ -2,15 +2,25 @@
 // The battle controller of the scene "Main": binds the scene, builds both fighters, runs the
 // question turns, the exchanges of blows and the outcome, and the result screen with its
 // ways out. Its parts live in SystemMgr.cpp (set-up and flow), SystemMgrTurn.cpp (questions),
-// SystemMgrAttack.cpp (blows and outcome) and SystemMgrResult.cpp (results and departures).
+// SystemMgrAttack.cpp (blows and outcome), SystemMgrResult.cpp (results and departures) and
+// SystemMgrStudy.cpp (study battles, the missed words and the learning record).
+//
+// A study battle (practice of missed words, the day's review, the bookmarks) is this battle
+// with a set of words instead of a stage: chosen at set-up from SystemStateMgr, it asks the
+// set's words (the ones not yet answered right first), fights the monster of the first word's
+// stage, is won when every word has been answered right once and lost when the hero falls,
+// and writes nothing but the learning records and the day's record.
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/ObjRef.h"
 #include "game/core/StageNumbering.h"
+#include "game/util/SystemStateMgr.h"
 
 namespace eng {
 struct AudioClip;
@@ -25,6 +35,7 @@ namespace qm {
 class UiGauge;
 class Timer_SendMessage;
 class BN_SendMessageWithInt;
+class MissedWords;
 
 class SystemMgr : public eng::Behaviour {
  public:
@@ -75,6 +86,16 @@ class SystemMgr : public eng::Behaviour {
   std::array<eng::CompRef<eng::Label>, kAnswerCount> _labelAnswerBn;
   std::array<eng::Vec3, kAnswerCount> _answerBnPostion;
   std::array<eng::Vec3, kAnswerCount> _randomAnswerBnPostion;
+
+  // --- study battles, the answer timer's option, the missed words ---
+  bool _studyBattle = false;
+  StudyKind _studyKind = StudyKind::None;
+  std::vector<int> _studyWords;  // the set, as chosen
+  std::vector<int> _studyLeft;   // its words not yet answered right
+  int _studyBlow = 0;            // what the hero's next blow takes: the share of a word learned
+  bool _untimed = false;         // the option: no answer timer
+  std::vector<int> _missedWords;  // answered wrong or too late, once each, in order of the miss
+  eng::CompRef<MissedWords> _missedWordsList;  // the result's list of them (the builder's)
 
   // --- bound scene objects ---
   eng::CompRef<eng::Label> _labelScore, _labelJudgment, _labelQuestion, _labelRewardGold,
@@ -149,6 +170,16 @@ class SystemMgr : public eng::Behaviour {
   void GoRetryScene();
   void GoIntroScene();
 
+  // --- study battles and the missed words (SystemMgrStudy.cpp) ---
+  // The result's missed words: opens and closes their list.
+  void ShowMissedWords();
+  void CloseMissedWords();
+  // The list's "practise these": a practice battle on the missed words (two at least).
+  void PractiseMissedWords();
+  // Named message "StartStudyBattle": leaves for the study battle that SystemStateMgr holds
+  // (the bookmark popup sets it), as the result's departures leave.
+  void StartStudyBattle();
+
  private:
   void Bind();
   bool ReadStageAndHero();
@@ -173,11 +204,27 @@ class SystemMgr : public eng::Behaviour {
   // The keyboard's Escape and P, and the device back key; true when a key acted.
   bool KeyboardShortcut(bool escape);
   void DeviceBackKey();
+  bool CloseStudyPanel();
   static void PressControl(const char* name);
   static bool PanelShown(const char* name);
   void EnableLoader(const char* name);
   void SetScoreLabel();
   int CandidateFor(int key, int button) const;
+  // The ids a question on `key` draws its wrong answers from: the words answered the same
+  // way as it, and in the review those of its stage group.
+  std::pair<int, int> AnswerBounds(int key) const;
+  // --- study battles (SystemMgrStudy.cpp) ---
+  void ReadStudySet();
+  bool CheckStudyInput();
+  int StudyQuestion();
+  void StudyProgress(int wordId);
+  eng::Task StudyBlow();
+  void ShowStudyResult(bool won);
+  // Every answer: the word's learning record, and the missed words.
+  void RecordAnswer(bool right);
+  void ShowMissedSummary();
+  void LeaveForStudy(const char* why);
+  bool CriticalNow() const;
   // Clip n of the scene's sound clip table; null when there is none.
   static std::shared_ptr<eng::AudioClip> SoundClip(int soundNum);
 

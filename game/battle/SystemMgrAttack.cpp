@@ -103,11 +103,16 @@ Task SystemMgr::AttackAction(bool heroAttacks) {
     co_return;
   }
 
+  if (heroAttacks && _studyBattle) {
+    co_await StudyBlow();
+    co_return;
+  }
   if (heroAttacks) {
     int d = _isInfiniteDungeon ? _paHero : Damage(_paHero, _pdMonster);
     if (!_isInfiniteDungeon) {
       auto* timer = _answerTimer.Get() ? _answerTimer->GetComponent<Timer_SendMessage>() : nullptr;
-      if (timer && timer->_gaugeFillAmount > 0.7f) {
+      // Without a timer no answer is quick: untimed play has no critical hits.
+      if (timer && !_untimed && timer->_gaugeFillAmount > 0.7f) {
         _isCriAttack = true;
         d = Doubled(d);
         CountDaily(3);
@@ -219,6 +224,11 @@ Task SystemMgr::BattleResult() {
     case GameState::Death:
       co_await Wait(1.0);
       Replay(_fxGameOver);
+      if (_studyBattle) {  // no comeback to buy: the study battle ends with the hero's fall
+        co_await Wait(2.0);
+        ShowResult(false);
+        co_return;
+      }
       if (SceneObject* rubies = Engine::Current().Tree().Find("Label_RubyCount")) {
         if (auto* l = rubies->GetComponent<Label>()) {
           l->SetText(std::to_string(Wallet::Stored(Currency::Ruby)));
@@ -255,6 +265,11 @@ Task SystemMgr::BattleResultInfiniteDungeon() {
 // the result screen only shows what was saved here.
 void SystemMgr::SaveClear() {
   keys::Transaction saving;
+  if (_studyBattle) {  // study pays nothing: only the day's record of questions
+    SaveDailyRecord();
+    saving.Commit();
+    return;
+  }
   CountDaily(0);
   ClearRecord();
   SubmitGold(_stageRewardGold);
@@ -309,7 +324,8 @@ void SystemMgr::ShowAbilityInfo() {
 // --- the game-over panel: each choice acts once per fall ---
 
 bool SystemMgr::GameOverChoiceAllowed() {
-  return _gameState == GameState::Death && !_gameOverChoiceTaken && !_isInfiniteDungeon;
+  return _gameState == GameState::Death && !_gameOverChoiceTaken && !_isInfiniteDungeon &&
+         !_studyBattle;
 }
 
 void SystemMgr::SpendRubyAndRebirth() {

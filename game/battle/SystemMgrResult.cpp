@@ -44,7 +44,10 @@ void SystemMgr::ShowResult(bool won) {
   if (_resultShown) return;
   _resultShown = true;
   const std::string level = "Lv." + std::to_string(_heroLv);
-  if (_isInfiniteDungeon) {
+  ShowMissedSummary();
+  if (_studyBattle) {
+    ShowStudyResult(won);
+  } else if (_isInfiniteDungeon) {
     // The run's gold, best score and day record are saved together.
     keys::Transaction saving;
     _stageRewardGold = TruncatedToInt(_myScore * 10);
@@ -134,7 +137,7 @@ Task SystemMgr::RateItCall() {
 }
 
 void SystemMgr::CallSeeAdsAndDoubleGold() {
-  if (!_resultShown || _goldDoubled) return;
+  if (!_resultShown || _goldDoubled || _studyBattle) return;
   if (auto* ads = AdMobManager::_adMobManager) {
     ads->ShowRewardAd();
   } else {
@@ -168,7 +171,7 @@ void SystemMgr::PayDoubledGold() {
 }
 
 void SystemMgr::CheckShowInterstitialAd() {
-  if (_stageNum < 5) return;
+  if (_stageNum < 5 || _studyBattle) return;  // study battles leave "PlayCount" as it is
   const int count = SaturatingAdd(keys::kPlayCount.Get(), 1);
   if (count < 2) {
     keys::kPlayCount.Set(count);
@@ -197,7 +200,7 @@ bool SystemMgr::BeginDeparture() {
 // Not past the last stage of the map, whatever word range was stored, and not into a group
 // still locked behind its purchase.
 bool SystemMgr::NextStageOffered() const {
-  if (_isInfiniteDungeon || _maxWordNum == _lastWordNum) return false;
+  if (_studyBattle || _isInfiniteDungeon || _maxWordNum == _lastWordNum) return false;
   const int next = _stageNum + 1;
   if (!stages::IsOrdinaryStage(next)) return false;
   for (int g = 1; g < stages::kGroupCount; ++g) {
@@ -208,6 +211,11 @@ bool SystemMgr::NextStageOffered() const {
 
 void SystemMgr::GoRetryScene() {
   if (_departed) return;
+  if (_studyBattle) {  // the same words again; study costs no energy
+    BeginDeparture();
+    EnableLoader("PreLoading_Main");
+    return;
+  }
   if (Wallet::Stored(Currency::Energy) <= 0) {
     StartCoroutine(ShowWarningMessage("You don't have enough energy"));
     return;  // refused: every departure stays usable

@@ -53,6 +53,7 @@ void SystemMgr::CallQuestion() {
 }
 
 int SystemMgr::RandomQuestion() {
+  if (_studyBattle) return StudyQuestion();
   int key;
   do {
     key = Random::Range(_minWordNum, _maxWordNum + 1);
@@ -65,22 +66,36 @@ int SystemMgr::RandomQuestion() {
 // neighbours in id order, taken among the words answered the same way: the letters and
 // syllables below id 140 by their romanization, the words from 140 on by their meaning, so
 // no question shows an answer of the other kind. The first two ids of a kind take the three
-// ids after them, the last id of a kind the three before it.
+// ids after them, the last id of a kind the three before it. The review, which mixes words
+// of every stage played, keeps the neighbours within the word's stage group as well, so the
+// choices are words of the level the question comes from.
 int SystemMgr::CandidateFor(int key, int button) const {
-  const bool meanings = key >= stages::kFirstWordWithMeaning;
-  const int first = meanings ? stages::kFirstWordWithMeaning : 0;
-  const int last =
-      meanings ? _lastWordNum : std::min(_lastWordNum, stages::kFirstWordWithMeaning - 1);
+  const auto [first, last] = AnswerBounds(key);
   if (key == first || key == first + 1) return key + button;
   if (key == last) return key - button;
   static constexpr int kOffsets[4] = {0, -1, -2, 1};
   return key + kOffsets[button];
 }
 
+std::pair<int, int> SystemMgr::AnswerBounds(int key) const {
+  const bool meanings = key >= stages::kFirstWordWithMeaning;
+  int first = meanings ? stages::kFirstWordWithMeaning : 0;
+  int last = meanings ? _lastWordNum : std::min(_lastWordNum, stages::kFirstWordWithMeaning - 1);
+  if (_studyBattle && _studyKind == StudyKind::Review) {
+    for (int g = 0; g < stages::kGroupCount; ++g) {
+      if (key < stages::kGroupFirstWord[g] || key >= stages::kGroupEndWord[g]) continue;
+      first = std::max(first, stages::kGroupFirstWord[g]);
+      last = std::min(last, stages::kGroupEndWord[g] - 1);
+    }
+  }
+  return {first, last};
+}
+
 std::string SystemMgr::SplitWordQuestion(const std::string& text) {
-  // The pronunciation line shows only for ranges of words with meanings, and only while it is
-  // wanted.
-  if (_minWordNum >= stages::kFirstWordWithMeaning && _showRomanization == 1) {
+  // The pronunciation line shows only for ranges of words with meanings (in a study battle:
+  // for a word with a meaning), and only while it is wanted.
+  const int wordsFrom = _studyBattle ? _correctAnswer : _minWordNum;
+  if (wordsFrom >= stages::kFirstWordWithMeaning && _showRomanization == 1) {
     if (auto reading = WordText::Pronunciation(text)) {
       if (auto* l = _labelPronunciationWord.Get()) l->SetText(*reading);
     }
@@ -104,7 +119,7 @@ void SystemMgr::ReshufflePostion() {
 
 Task SystemMgr::WaitAnswer() {
   _isWait = true;
-  if (auto* timer = _answerTimer.Get()) timer->SendMessage("StartTimer");
+  if (auto* timer = _answerTimer.Get(); timer && !_untimed) timer->SendMessage("StartTimer");
   while (!_doneAnswer) co_await NextFrame();
   _doneAnswer = false;
   _isWait = false;
@@ -138,6 +153,7 @@ void SystemMgr::GetAnswer(int wordId) {
 
 void SystemMgr::CorrectJudgment() {
   if (auto* l = _labelJudgment.Get()) l->SetText("[00ff00]Correct");
+  RecordAnswer(true);
   _myScore += 1.0f;
   EffectSoundPlay(Sfx::Correct);
   StartCoroutine(AttackAction(true));
@@ -145,6 +161,7 @@ void SystemMgr::CorrectJudgment() {
 
 void SystemMgr::InCorrectJudgment() {
   if (auto* l = _labelJudgment.Get()) l->SetText("[ff0000]Wrong");
+  RecordAnswer(false);
   EffectSoundPlay(Sfx::Wrong);
   StartCoroutine(AttackAction(false));
 }
@@ -157,6 +174,7 @@ void SystemMgr::TimeOver() {
     return;
   }
   if (auto* l = _labelJudgment.Get()) l->SetText("[ff0000]Time Over");
+  RecordAnswer(false);
   _doneAnswer = true;
   _isWait = false;
   EffectSoundPlay(Sfx::Wrong);

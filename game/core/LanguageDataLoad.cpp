@@ -135,4 +135,10 @@ bool LanguageDataLoad::Supported(const std::string& language) const {
   return std::find(_languageKind.begin(), _languageKind.end(), language) != _languageKind.end();
 }
 
+std::string TranslatedText(int id, std::string_view english) {
+  const LanguageDataLoad* table = LanguageDataLoad::_languageDataLoad;
+  const std::string* text = table ? table->Find("TRANS_" + std::to_string(id)) : nullptr;
+  return text ? *text : std::string(english);
+}
+
 }  // namespace qm

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,5 +68,9 @@ class LanguageDataLoad : public eng::Behaviour {
   bool Supported(const std::string& language) const;
   std::string _document;  // the translation document, read once at creation
 };
+
+// A fixed text that a controller writes (a message, not a label): "TRANS_<id>" in the UI
+// language, or `english` (the table's English text) while there is no table or no such id.
+std::string TranslatedText(int id, std::string_view english);
 
 }  // namespace qm

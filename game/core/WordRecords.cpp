@@ -169,11 +169,19 @@ std::vector<int> DueForReview(int today) {
   return ids;
 }
 
-std::vector<int> AtLeastTwo(std::vector<int> words, int first, int last) {
+std::vector<int> Range(int first, int last) {
+  std::vector<int> ids;
+  for (int id = std::max(first, 0); id <= std::min(last, kWordCount - 1); ++id) ids.push_back(id);
+  return ids;
+}
+
+std::vector<int> AtLeastTwo(std::vector<int> words, const std::vector<int>& pool) {
   if (words.size() >= 2) return words;
   std::vector<int> others;
-  for (int id = std::max(first, 0); id <= std::min(last, kWordCount - 1); ++id) {
-    if (std::find(words.begin(), words.end(), id) == words.end()) others.push_back(id);
+  for (int id : pool) {
+    const bool taken = std::find(words.begin(), words.end(), id) != words.end() ||
+                       std::find(others.begin(), others.end(), id) != others.end();
+    if (InRange(id) && !taken) others.push_back(id);
   }
   SortWeakestFirst(others);
   for (size_t i = 0; i < others.size() && words.size() < 2; ++i) words.push_back(others[i]);

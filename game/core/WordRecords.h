@@ -82,8 +82,10 @@ int ReviewedOn(int day);
 std::vector<int> DueForReview(int today);
 
 // A study battle needs two words: a set of fewer is filled with the weakest other words of
-// the ids first .. last (the stage it came from).
-std::vector<int> AtLeastTwo(std::vector<int> words, int first, int last);
+// `pool` (the words of the battle it came from).
+std::vector<int> AtLeastTwo(std::vector<int> words, const std::vector<int>& pool);
+// The ids first .. last.
+std::vector<int> Range(int first, int last);
 
 // --- bookmarks ("BookmarkWords": the ids in the order they were bookmarked) ---
 std::vector<int> Bookmarks();

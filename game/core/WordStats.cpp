@@ -10,6 +10,8 @@
 namespace qm {
 using namespace eng;
 
+int WordStats::_bookmarkWordNum = -1;
+
 WordStats::WordStats() {
   Handle("SpeakWord", &WordStats::SpeakWord);
   Handle("BookmarkWord", &WordStats::BookmarkWord);
@@ -32,6 +34,7 @@ void WordStats::SpeakWord() {
 }
 
 void WordStats::BookmarkWord() {
+  _bookmarkWordNum = _wordNum;
   SceneObject* popup = Engine::Current().Tree().Find("Bn_ShowPopupSetBookmark");
   if (!popup) {
     Log::Info("Word entry: there is no bookmark popup in this scene");

@@ -10,7 +10,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpringPosition.h"
+#include "game/core/DayNumber.h"
 #include "game/core/PlayerKeys.h"
+#include "game/core/StudyStreak.h"
 #include "game/events/CalendarDateItem.h"
 #include "game/util/SceneLookup.h"
 
@@ -165,6 +167,9 @@ void CalendarController::CreateCalendar() {
   const int days = LocalDateTime::DaysInMonth(year, month);
   const int lead = DayOfWeek(year, month, 1);
   const LocalDateTime now = Clock::Now();
+  const streak::Run run = streak::Current(qm::days::DayNumber(now.year, now.month, now.day));
+  SetActive(_streakGroup, run.length > 0);
+  SetText(_streakDays, std::to_string(run.length));
   for (int k = 0; k < static_cast<int>(_dateItems.size()); ++k) {
     if (CalendarDateItem* cell = Cell(k)) SetText(cell->_dayText, "");
   }
@@ -182,12 +187,14 @@ void CalendarController::CreateCalendar() {
     if (Button* button = cell->_button.Get()) button->_isEnabled = false;
     SetShown(cell->_dayText, false);
     SetActive(cell->_stamp, false);
+    SetActive(cell->_streakMark, false);
     if (k < lead || d >= days) continue;  // before the first or after the last day
     if (Button* button = cell->_button.Get()) button->_isEnabled = true;
     SetShown(cell->_dayText, true);
     cell->Object()->SendMessage("ResetItem");
     ++d;
     SetText(cell->_dayText, std::to_string(d));
+    SetActive(cell->_streakMark, run.Contains(qm::days::DayNumber(year, month, d)));
     if (RecordOf(year, month, d) > 0) {
       SetActive(cell->_stamp, true);
       ++clearCount;

@@ -8,6 +8,9 @@
 // Within a month whose number is the current month's (whatever its year), days after
 // today's day of the month that have no record are grey and cannot be selected, and the
 // selection ends on today.
+//
+// The days of the current run of study days (StudyStreak.h) carry a mark of their own, and
+// the run's length shows beside the title while there is a run.
 #include <string>
 #include <vector>
 
@@ -50,6 +53,8 @@ class CalendarController : public eng::Behaviour {
   eng::CompRef<CalendarDateItem> _currentItem;
   int allCount = 0, clearCount = 0;
   eng::ObjRef _calendarPanel, calendarGroup, uiBlock;
+  eng::ObjRef _streakGroup;              // the run's mark and length, shown while there is one
+  eng::CompRef<eng::Label> _streakDays;  // the run's length in days
 
   void Awake() override;
   void Start() override;

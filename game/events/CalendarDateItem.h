@@ -25,6 +25,7 @@ class CalendarDateItem : public eng::Behaviour {
 
   eng::CompRef<eng::Label> _dayText;
   eng::ObjRef _stamp;
+  eng::ObjRef _streakMark;  // shown on the days of the current run of study days
   eng::CompRef<eng::Button> _button;
   bool canPlay = false;  // the cell may be selected
 

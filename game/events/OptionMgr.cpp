@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/services/Config.h"
 #include "engine/ui/Label.h"
+#include "game/core/AnswerTime.h"
 #include "game/core/PlayerKeys.h"
 #include "game/events/NotificationMgr.h"
 #include "game/util/SceneLookup.h"
@@ -19,6 +20,7 @@ OptionMgr::OptionMgr() {
   Handle("CreditsMailto", &OptionMgr::CreditsMailto);
   Handle("GoMoreGame", &OptionMgr::GoMoreGame);
   Handle("GoGameDataSave", &OptionMgr::GoGameDataSave);
+  Handle("AnswerTimeChange", &OptionMgr::AnswerTimeChange);
 }
 
 void OptionMgr::Awake() {
@@ -36,6 +38,22 @@ void OptionMgr::Start() {
   // mark shows on.
   noti = NotificationMgr::ParsesAsTrue(keys::kNotification.Get());
   SetActive(_checkMarkNoti, noti);
+  keys::kAnswerTime.CreateIfAbsent();
+  ShowAnswerTime();
+}
+
+void OptionMgr::AnswerTimeChange() {
+  answertime::Store(answertime::Next(answertime::Stored()));
+  ShowAnswerTime();
+}
+
+void OptionMgr::ShowAnswerTime() {
+  const AnswerTime chosen = answertime::Stored();
+  for (size_t i = 0; i < _answerTimeValues.size(); ++i) {
+    SetActive(_answerTimeValues[i], static_cast<int>(i) == static_cast<int>(chosen));
+  }
+  SetActive(_timedHint, chosen != AnswerTime::Untimed);
+  SetActive(_untimedHint, chosen == AnswerTime::Untimed);
 }
 
 void OptionMgr::NotificationChange() {

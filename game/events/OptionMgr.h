@@ -1,7 +1,9 @@
 #pragma once
 // The options panel of the lobby beyond its sound and romanization switches: the daily
-// reminder's switch, the build version, the support mail link, the more-games link (Android
-// and iOS only) and the way into the web backup scene.
+// reminder's switch, the answer timer's option (AnswerTime.h: each press steps normal, x1.5,
+// x2, untimed), the build version, the support mail link, the more-games link (Android and
+// iOS only) and the way into the web backup scene.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -22,12 +24,19 @@ class OptionMgr : public eng::Behaviour {
   std::string _supportMail;    // the support address (configuration)
   eng::ObjRef _checkMarkNoti;  // "CheckMarkNoti"
   bool noti = false;
+  // The answer timer's option: one label per choice, one shown; the hint under it for timed
+  // and for untimed play (set by the scene's builder).
+  std::array<eng::ObjRef, 4> _answerTimeValues;
+  eng::ObjRef _timedHint, _untimedHint;
 
   void Awake() override;
   void Start() override;
 
   // Flips the reminder, stores it ("True" or "False"), shows it and tells "NotificationMgr".
   void NotificationChange();
+  // The next choice of the answer timer, stored at once.
+  void AnswerTimeChange();
+  void ShowAnswerTime();
   void CreditsMailto();
   void GoMoreGame();
   void GoGameDataSave();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Sprite.h"
 #include "game/events/CalendarController.h"
 #include "game/events/CalendarDateItem.h"
 #include "game/scenes/LobbyKit.h"
@@ -31,6 +32,9 @@ constexpr Vec3 kTrophyAt{150, -300};
 constexpr Vec3 kRecordAt{130, -396};
 constexpr Vec3 kRecordHintAt{0, -448};
 constexpr Vec3 kRecordCaptionOffset{-250, 0};
+// The run of study days, right of the year and month arrows: a flame, the days, the caption.
+constexpr Vec3 kStreakAt{262, 322};
+constexpr Vec3 kStreakMarkAt{30, 17};  // in a day cell's upper right corner
 
 constexpr Color kSunday = Color::Hex(0xd1495b);
 constexpr Color kSaturday = Color::Hex(0x3a6ea5);
@@ -77,11 +81,25 @@ SceneObject* BuildFirstCell(SceneObject* grid) {
   SceneObject* cell = ButtonImage(grid, "Item1", "Calendar_Cell", kFirstCellAt);
   auto* item = cell->AddComponent<CalendarDateItem>();
   item->_stamp = Hidden(Image(cell, "Stamp", "Calendar_Stamp", {}));
+  SceneObject* streak = Image(cell, "StreakMark", "Calendar_StreakMark", kStreakMarkAt);
+  streak->GetComponent<Sprite>()->_coversTouches = false;
+  item->_streakMark = Hidden(streak);
   item->_dayText = Text(cell, "Label_Day", "", {}, 84, 50, Strong(30, CalendarDateItem::kDefaultColor))
                        ->GetComponent<Label>();
   item->_button = cell->GetComponent<Button>();
   Clicks(cell).OnClick(item, &CalendarDateItem::OnDateItemClick);
   return cell;
+}
+
+void BuildStreak(SceneObject* group, Calendar* calendar) {
+  SceneObject* streak = Node(group, "CalendarStreak", kStreakAt);
+  Image(streak, "Icon_CalendarStreak", "Icon_Streak", {-40, 26});
+  calendar->_streakDays = Text(streak, "Label_StreakDays", "", {16, 26}, 70, 48,
+                               Fitting(Strong(36, kDeepGold, Label::Align::Left)))
+                              ->GetComponent<Label>();
+  Text(streak, "Label_StreakCaption", Tr{250, "days in a row"}, {0, -22}, 150, 30,
+       Fitting(Body(20, kMutedInk)));
+  calendar->_streakGroup = Hidden(streak);
 }
 
 void BuildSummary(SceneObject* group, Calendar* calendar) {
@@ -116,6 +134,7 @@ void BuildCalendar(SceneObject* screen, SceneObject* menu, const LobbyController
   calendar->_selectDayBg = Hidden(Image(group, "SelectDayBg", "Calendar_SelectDay", {}));
   Text(group, "Label_CalendarTitle", "Study calendar", kTitleAt, 440, 64, Title(44));
   BuildNavigation(group, calendar);
+  BuildStreak(group, calendar);
   BuildWeekdays(group);
   SceneObject* grid = Node(group, "CalendarGrid");
   calendar->_item = BuildFirstCell(grid);

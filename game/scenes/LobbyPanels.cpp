@@ -26,16 +26,19 @@ namespace {
 // --- options ---
 
 // The plate and what stands on it, top to bottom (the plate's own units, origin at its
-// centre): the title, four switch rows, the romanization hint, the two language buttons, the
-// two links, the way to the backup scene and the build version.
+// centre): the title, four switch rows, the romanization hint, the answer timer's row and its
+// hint, the two language buttons (under the plate's rule at -138), the two links, the way to
+// the backup scene and the build version.
 constexpr Vec3 kOptionPlateAt{0, 30};
 constexpr float kOptionTitleY = 472, kOptionCloseX = 278, kOptionCloseY = 488;
-constexpr float kSwitchTopY = 350, kSwitchSpacing = 112;
-constexpr float kRomanizationHintY = -62;
-constexpr float kLanguageCaptionY = -128, kLanguageRowY = -192;
-constexpr float kLinkRowY = -288;
-constexpr float kBackupY = -392;
-constexpr float kVersionY = -480;
+constexpr float kSwitchTopY = 372, kSwitchSpacing = 96;
+constexpr float kRomanizationHintY = 24;
+constexpr float kAnswerTimeY = -44, kAnswerTimeHintY = -104;
+constexpr float kAnswerTimeValueX = 165;
+constexpr float kLanguageCaptionY = -166, kLanguageRowY = -226;
+constexpr float kLinkRowY = -318;
+constexpr float kBackupY = -414;
+constexpr float kVersionY = -494;
 constexpr float kPairX = 128;  // the two buttons of a row, left and right of the middle
 
 // One switch row: the caption, and a box whose check mark shows while the switch is on.
@@ -55,6 +58,29 @@ SceneObject* SwitchRow(SceneObject* plate, const std::string& name, const Tr& ca
 SceneObject* OptionButton(SceneObject* plate, const std::string& name, const Tr& caption, Vec3 at,
                           Color tint) {
   return CaptionButton(plate, name, "Lobby_OptionButton", caption, at, Strong(28), tint);
+}
+
+// The answer timer's row: the caption, the chosen time at its right end (one of four labels),
+// and the hint under it, which says what untimed play gives up.
+void AnswerTimeRow(SceneObject* plate, OptionMgr* options) {
+  SceneObject* row = ButtonImage(plate, "Bn_AnswerTime", "Lobby_SwitchRow", {0, kAnswerTimeY});
+  Text(row, "Label_Bn_AnswerTime", Tr{243, "Answer time"}, {-85, 0}, 300, 60,
+       Fitting(Strong(36, kInk, Label::Align::Left)));
+  const Tr choices[] = {{244, "Normal"}, {245, "x1.5"}, {246, "x2"}, {247, "Untimed"}};
+  const char* names[] = {"Normal", "OneAndAHalf", "Double", "Untimed"};
+  for (size_t i = 0; i < options->_answerTimeValues.size(); ++i) {
+    options->_answerTimeValues[i] =
+        Hidden(Text(row, std::string("Label_AnswerTime_") + names[i], choices[i],
+                    {kAnswerTimeValueX, 0}, 170, 56, Fitting(Strong(32, kDeepGold))));
+  }
+  Clicks(row).OnClick(options, &OptionMgr::AnswerTimeChange);
+  options->_timedHint =
+      Text(plate, "Label_AnswerTimeHint", Tr{249, "Gives each question more time, or none at all."},
+           {0, kAnswerTimeHintY}, 560, 50, Body(22, kMutedInk));
+  options->_untimedHint = Hidden(
+      Text(plate, "Label_UntimedHint",
+           Tr{248, "Untimed play has no critical hits,\nso their daily goal cannot advance."},
+           {0, kAnswerTimeHintY}, 560, 56, Body(20, kRuby)));
 }
 
 void LanguageButtons(SceneObject* plate) {
@@ -114,6 +140,7 @@ SceneObject* BuildOptionPanel(SceneObject* screen, const LobbyControllers& c) {
                 romanization, &RomanizationMgr::RomanizationOnOff);
   Text(plate, "Label_RomanizationHint", Tr{90, "Shows how a word is read, under the question"},
        {0, kRomanizationHintY}, 540, 40, Body(22, kMutedInk));
+  AnswerTimeRow(plate, options);
 
   LanguageButtons(plate);
   Clicks(OptionButton(plate, "Bn_Mail", Tr{80, "Contact us"}, {-kPairX, kLinkRowY}, kGold))

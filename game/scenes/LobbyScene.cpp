@@ -23,6 +23,7 @@
 #include "game/scenes/LobbyGameService.h"
 #include "game/scenes/LobbyHeroes.h"
 #include "game/scenes/LobbyKit.h"
+#include "game/scenes/LobbyLearning.h"
 #include "game/scenes/LobbyLetters.h"
 #include "game/scenes/LobbyMiniGames.h"
 #include "game/scenes/LobbyPanels.h"
@@ -215,6 +216,7 @@ void BuildLobbyScene(SceneTree& tree) {
   BuildLetters(screen, menu, c);
   BuildCalendar(screen, menu, c);
   BuildGameService(tree, screen, menu, c);
+  BuildLearning(screen, menu, c);
   BuildPausePanel(screen, c);
   BuildMessageBoxes(screen);
   SaveProblemNotice::ToReceiver(tree, "IntroMgr", 30);

@@ -15,6 +15,7 @@
 #include "game/core/HeroStateMgr.h"
 #include "game/core/SaveProblemNotice.h"
 #include "game/scenes/MainScenePanels.h"
+#include "game/scenes/MainSceneStudy.h"
 #include "game/scenes/SceneKit.h"
 #include "game/util/AutoDisable.h"
 #include "game/util/BN_SendMessageWithInt.h"
@@ -256,6 +257,7 @@ void BuildMainScene(SceneTree& tree) {
   c.stars->_object = BuildResultPanel(screen, c.battle);
   BuildGameOverPanel(screen, c.battle);
   BuildNextStagePanel(screen, c.battle);
+  BuildStudyParts(tree, screen, c.battle);
   pauseSlide->_moveTarget = BuildPausePanel(screen, c.battle);
   BuildRatePrompt(tree, screen, c.battle);
   BuildWarningBox(screen);

@@ -117,7 +117,8 @@ void BuildLosePart(SceneObject* plate) {
 }
 
 void BuildResultSummary(SceneObject* plate) {
-  Text(plate, "Label_LvUpInfo", "", {0, -60}, 400, 56,
+  // Left of centre: the missed words' control stands right of it.
+  Text(plate, "Label_LvUpInfo", "", {-140, -60}, 240, 56,
        {.size = 36, .color = kInk, .bold = true, .fit = true});
   Text(plate, "Label_QuestionResultTitle", "Questions\nCorrect\nHit rate", {-120, -210}, 280, 150,
        {.size = 32, .color = kInk, .align = Label::Align::Left});

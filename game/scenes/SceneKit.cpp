@@ -17,6 +17,7 @@
 #include "game/core/PreLoading.h"
 #include "game/core/StageNumbering.h"
 #include "game/core/WordDataLoad.h"
+#include "game/core/WordStateMark.h"
 #include "game/core/WordStats.h"
 #include "game/util/Camera_Resolution.h"
 #include "game/util/SoundCall.h"
@@ -154,12 +155,28 @@ SceneObject* Hidden(SceneObject* obj) {
   return obj;
 }
 
+WordStateMark* WordMark(SceneObject* parent, WordStats* entry, const std::string& suffix, Vec3 at) {
+  SceneObject* holder = Node(parent, "WordMark" + suffix, at);
+  auto* mark = holder->AddComponent<WordStateMark>();
+  mark->_entry = entry;
+  const char* kinds[3][2] = {{"Mark_New", "Icon_WordNew"},
+                             {"Mark_Learning", "Icon_WordLearning"},
+                             {"Mark_Known", "Icon_WordKnown"}};
+  for (size_t k = 0; k < 3; ++k) {
+    SceneObject* icon = Hidden(Image(holder, kinds[k][0] + suffix, kinds[k][1], {}));
+    icon->GetComponent<Sprite>()->_coversTouches = false;  // a sign only
+    mark->_marks[k] = icon;
+  }
+  return mark;
+}
+
 void WordList(SceneObject* plate, const WordListLayout& layout) {
   const float line = static_cast<float>(layout.words.size) * 1.2f;
-  // The bookmark controls stand left of the speakers: the lists keep their left edge and end
-  // before them.
-  const float width = layout.width - kEntryControlStep;
-  const Vec3 upper{layout.pos.x - kEntryControlStep / 2, layout.pos.y, layout.pos.z};
+  // The bookmark controls and the marks stand left of the speakers: the lists keep their left
+  // edge and end before them.
+  const float controls = kEntryControlStep + kMarkStep;
+  const float width = layout.width - controls;
+  const Vec3 upper{layout.pos.x - controls / 2, layout.pos.y, layout.pos.z};
   const Vec3 lower{upper.x, upper.y - line / 2, upper.z};
   constexpr float kHeight = 520;
   Text(plate, "Label_QuestWordJp_A", "", lower, width, kHeight, layout.words);
@@ -175,6 +192,7 @@ void WordList(SceneObject* plate, const WordListLayout& layout) {
     SceneObject* bookmark =
         ButtonImage(entry, "Bn_BookmarkWord_" + n, "Bn_Bookmark", {-kEntryControlStep, 0});
     Clicks(bookmark).OnClick(stats, &WordStats::BookmarkWord);
+    WordMark(entry, stats, "_" + n, {-kEntryControlStep - kMarkStep, 0});
   }
 }
 

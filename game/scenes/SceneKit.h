@@ -15,6 +15,10 @@
 namespace eng {
 class SceneTree;
 }
+namespace qm {
+class WordStateMark;
+class WordStats;
+}  // namespace qm
 
 namespace qm::kit {
 
@@ -44,7 +48,7 @@ struct Tr {
   std::string english;
 };
 // The id of the last text of the translation table (`LanguageDataLoad._lastTextIdNum`).
-inline constexpr int kLastTextId = 221;
+inline constexpr int kLastTextId = 250;
 
 // An empty object at a local position.
 eng::SceneObject* Node(eng::SceneObject* parent, std::string name, eng::Vec3 pos = {});
@@ -88,13 +92,16 @@ eng::SceneObject* Hidden(eng::SceneObject* obj);
 // "Label_QuestWordJp_A" (words only), "Label_QuestWordJp" and "Label_QuestWordKr" (words with
 // their meanings), and five entries: the speaker "WordStats_0".."WordStats_4" at x = entryX
 // (it carries the entry's WordStats) and, kEntryControlStep to its left as its child, the
-// bookmark control "Bn_BookmarkWord_0".."Bn_BookmarkWord_4" bound to the same entry. The labels
-// keep the left edge that pos and width give and end before the bookmarks. Each word takes two
+// bookmark control "Bn_BookmarkWord_0".."Bn_BookmarkWord_4" bound to the same entry, and
+// kMarkStep further left the mark of where the player stands with the word ("WordMark_<i>",
+// WordStateMark: "Mark_New_<i>", "Mark_Learning_<i>", "Mark_Known_<i>"). The labels keep the
+// left edge that pos and width give and end before the marks. Each word takes two
 // lines, the word and then (with meanings) its meaning; labels centre their lines, so the
 // words-only label and the meanings' label (one line more, as it starts with a line break) sit half
 // a line lower than the words' label, and each entry sits level with its word, or between a word
 // and its meaning.
 inline constexpr float kEntryControlStep = 72;
+inline constexpr float kMarkStep = 52;
 struct WordListLayout {
   eng::Vec3 pos;  // the centre of the words' label
   float width = 440;
@@ -102,6 +109,11 @@ struct WordListLayout {
   TextStyle words, meanings;
 };
 void WordList(eng::SceneObject* plate, const WordListLayout& layout);
+// The mark of where the player stands with the word of `entry`: a WordStateMark on
+// "WordMark" + suffix under parent at `at`, its three marks named "Mark_New", "Mark_Learning"
+// and "Mark_Known" + suffix.
+qm::WordStateMark* WordMark(eng::SceneObject* parent, qm::WordStats* entry,
+                            const std::string& suffix, eng::Vec3 at);
 
 // The root of a scene's screen: a full-screen rect and the camera, set to the portrait
 // aspect when the scene starts.

@@ -22,4 +22,14 @@ void SystemStateMgr::OnDestroy() {
   if (_systemStateMgr == this) _systemStateMgr = nullptr;
 }
 
+void SystemStateMgr::SetStudy(StudyKind kind, std::vector<int> words) {
+  _studyKind = kind;
+  _studyWords = std::move(words);
+}
+
+void SystemStateMgr::ClearStudy() {
+  _studyKind = StudyKind::None;
+  _studyWords.clear();
+}
+
 }  // namespace qm

@@ -51,7 +51,8 @@ std::string FolderOf(const std::string& path) {
 TEST(SourceLayoutTest, GameFoldersIncludeOnlyWhatIsBelowThem) {
   const std::set<std::string> bottom{"util"};
   const std::set<std::string> base{"util", "core"};
-  const std::set<std::string> subsystems{"battle", "lobby", "events", "minigames", "backup"};
+  const std::set<std::string> subsystems{"battle", "lobby", "events", "minigames", "backup",
+                                         "learning"};
   const auto allowed = [&](const std::string& from, const std::string& to) {
     if (from == to || from == "scenes") return true;
     if (from == "util") return false;

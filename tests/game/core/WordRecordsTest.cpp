@@ -176,9 +176,10 @@ TEST_F(WordRecordsTest, AStudySetOfFewerThanTwoWordsIsFilledWithTheWeakestOfItsS
   weak.asked = 4, weak.right = 1, weak.box = 1;
   for (int id : {140, 141, 143, 144}) records::Write(id, strong);
   records::Write(142, weak);
-  EXPECT_EQ(records::AtLeastTwo({144}, 140, 144), (std::vector<int>{144, 142}));
-  EXPECT_EQ(records::AtLeastTwo({}, 140, 144), (std::vector<int>{142, 140}));
-  EXPECT_EQ(records::AtLeastTwo({140, 141, 143}, 140, 144), (std::vector<int>{140, 141, 143}));
+  const std::vector<int> stage = records::Range(140, 144);
+  EXPECT_EQ(records::AtLeastTwo({144}, stage), (std::vector<int>{144, 142}));
+  EXPECT_EQ(records::AtLeastTwo({}, stage), (std::vector<int>{142, 140}));
+  EXPECT_EQ(records::AtLeastTwo({140, 141, 143}, stage), (std::vector<int>{140, 141, 143}));
 }
 
 TEST_F(WordRecordsTest, BookmarksKeepTheirOrderAndIgnoreWhatIsNotAWord) {

@@ -206,26 +206,15 @@ TEST_F(StageMapTest, AStageOfGroupCListsItsWordsWithMeanings) {
   EXPECT_TRUE(BackKeyMgr::_backKeyMgr->_isStageInfo);
 }
 
-// Stands in for the bookmark popup's opener: its label says whether it was opened.
-struct OpenedRecorder : Behaviour {
-  OpenedRecorder() { Handle("Opened", &OpenedRecorder::Opened); }
-  void Opened() { Object()->GetComponent<Label>()->SetText("opened"); }
-};
-
 // Each word entry has, beside its speaker, the bookmark control: it clicks the control that
-// opens the bookmark popup, and only logs while the scene has none.
+// opens the bookmark popup ("Bn_ShowPopupSetBookmark"), which opens for that entry's word.
 TEST_F(StageMapTest, AWordEntrysBookmarkControlOpensTheBookmarkPopup) {
   Clear(30, 0);
   EnterLobby();
-  EXPECT_SCRIPT("click Bn_Stage_30\nwait 1.5\nclick Bn_BookmarkWord_2\n");
-  EXPECT_TRUE(Log::Contains("Word entry: there is no bookmark popup in this scene"));
-
-  auto* popup = tree.Create("Bn_ShowPopupSetBookmark")->AddComponent<Label>("closed");
-  popup->Object()->AddComponent<eng::Button>()->OnClick(popup->Object(), "Opened");
-  popup->Object()->AddComponent<OpenedRecorder>();
-  EXPECT_SCRIPT("click Bn_BookmarkWord_2\n");
-  EXPECT_EQ(popup->Text(), "opened");
+  EXPECT_SCRIPT("click Bn_Stage_30\nwait 1.5\nclick Bn_BookmarkWord_2\nwait 1.5\n"
+                "expect pos Panel_BookmarkPopup 0 0\nexpect text Label_BookmarkThisWord kr152\n");
   EXPECT_EQ(Get<WordStats>("WordStats_2")->_wordNum, 152);
+  EXPECT_EQ(WordStats::_bookmarkWordNum, 152);
 }
 
 TEST_F(StageMapTest, AStageOfGroupBListsStudiedTextsOnly) {
