@@ -96,6 +96,10 @@ class SystemMgr : public eng::Behaviour {
   bool _untimed = false;         // the option: no answer timer
   std::vector<int> _missedWords;  // answered wrong or too late, once each, in order of the miss
   eng::CompRef<MissedWords> _missedWordsList;  // the result's list of them (the builder's)
+  // The result of a study battle: its part of the card, the title of each kind (practice,
+  // review, bookmarks) and the line of a won one (the builder's).
+  eng::ObjRef _studyResult, _studyDone;
+  std::array<eng::ObjRef, 3> _studyTitles;
 
   // --- bound scene objects ---
   eng::CompRef<eng::Label> _labelScore, _labelJudgment, _labelQuestion, _labelRewardGold,

@@ -29,11 +29,11 @@ void Hide(const char* name) {
   if (SceneObject* o = FindNamed("Battle", name)) o->SetActive(false);
 }
 
-// A word drawn from `from` other than `not`; -1 when there is none.
-int DrawOther(const std::vector<int>& from, int not_) {
+// A word drawn from `from` other than `skip`; -1 when there is none.
+int DrawOther(const std::vector<int>& from, int skip) {
   std::vector<int> pool;
   for (int id : from) {
-    if (id != not_) pool.push_back(id);
+    if (id != skip) pool.push_back(id);
   }
   if (pool.empty()) return -1;
   return pool[static_cast<size_t>(Random::Range(0, static_cast<int>(pool.size())))];
@@ -178,6 +178,10 @@ void SystemMgr::ShowStudyResult(bool won) {
                            "Label_GoldReward", "Bn_SeeAdsGoldDouble"}) {
     Hide(part);
   }
+  SetActive(_studyResult, true);
+  const size_t kind = static_cast<size_t>(_studyKind) - 1;
+  for (size_t k = 0; k < _studyTitles.size(); ++k) SetActive(_studyTitles[k], k == kind);
+  SetActive(_studyDone, won);
   if (won) {
     if (SceneObject* fx = _fxWin.Get()) fx->SetActive(true);
     EffectSoundPlay(Sfx::Won);
@@ -221,6 +225,7 @@ void SystemMgr::PractiseMissedWords() {
 }
 
 void SystemMgr::StartStudyBattle() {
+  if (!_resultShown) return;  // the bookmark popup opens from the result's panels only
   const SystemStateMgr* state = SystemStateMgr::_systemStateMgr;
   if (!state || state->_studyKind == StudyKind::None) {
     Log::Error("Battle: no study battle is set up to start");
@@ -234,11 +239,6 @@ void SystemMgr::StartStudyBattle() {
 void SystemMgr::LeaveForStudy(const char* why) {
   if (!BeginDeparture()) return;
   Log::Info("Battle: leaving for {}", why);
-  ++_pauseCancels;
-  StopAllCoroutines();
-  _isWait = false;
-  if (SceneObject* timer = _answerTimer.Get()) timer->SendMessage("StopTimer");
-  Time::SetTimeScale(1);
   CheckShowInterstitialAd();
   EnableLoader("PreLoading_Main");
 }

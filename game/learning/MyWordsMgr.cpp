@@ -78,6 +78,7 @@ void MyWordsMgr::ShowState(int state) {
   _listed = _words[static_cast<size_t>(state)];
   _page = 0;
   for (size_t s = 0; s < kStates; ++s) SetActive(_tabSelected[s], static_cast<int>(s) == state);
+  SetActive(_orderNote, _state != WordState::New);
   ShowPage();
 }
 

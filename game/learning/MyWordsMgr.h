@@ -45,6 +45,7 @@ class MyWordsMgr : public eng::Behaviour {
   std::array<eng::CompRef<eng::Label>, kStates> _tabCounts;
   eng::CompRef<eng::Label> _pageLabel;
   eng::ObjRef _emptyNote;
+  eng::ObjRef _orderNote;  // "the weakest first": not for the new words, listed in order
   eng::CompRef<BookmarkPopupMgr> _bookmarks;
   eng::ObjRef _backKey;  // told "PopupOn" / "PopupOff"
 

@@ -151,8 +151,8 @@ MyWordsMgr* BuildMyWords(SceneObject* screen, SceneObject* menu, const LobbyCont
   words->_parked = kParkedRight;
   words->_backKey = c.backKey->Object();
   BuildTabs(panel, words);
-  Text(panel, "Label_MyWordsOrder", Tr{232, "The weakest words come first."}, {0, kOrderNoteY}, 600,
-       30, Body(22, kMutedInk));
+  words->_orderNote = Text(panel, "Label_MyWordsOrder", Tr{232, "The weakest words come first."},
+                           {0, kOrderNoteY}, 600, 30, Body(22, kMutedInk));
   for (int r = 0; r < MyWordsMgr::kRows; ++r) BuildRow(panel, words, r);
   words->_emptyNote =
       Hidden(Text(panel, "Label_MyWordsEmpty",

@@ -25,20 +25,23 @@ constexpr Vec3 kParkedBelow{0, -1500};
 constexpr Vec3 kOpenerAt{140, -60};
 // The list's card (the next stage's), its title on the plaque, one word between each two of
 // its rules, then the pages and the practice.
-constexpr Vec3 kTitleAt{-24, 430};
+constexpr Vec3 kTitleAt{-44, 430};
 constexpr Vec3 kCloseAt{256, 432};
 constexpr float kRowY[MissedWords::kRows] = {276, 182, 100, 19, -76};
 constexpr float kWordX = -170, kWordWidth = 200, kMeaningX = 40, kMeaningWidth = 150;
 constexpr float kBookmarkX = 163, kSpeakerX = 235;
 constexpr float kPagesY = -200, kPageArrowX = 90;
 constexpr float kPractiseY = -400;
+// On the result card, in the place of a stage's stars and gold.
+constexpr float kStudyTitleY = 310, kStudyDoneY = 220;
 
 void BuildOpener(SceneObject* plate, SystemMgr* battle, MissedWords* list) {
   SceneObject* opener = ButtonImage(plate, "Bn_MissedWords", "Bn_MissedWords", kOpenerAt);
-  Text(opener, "Label_Bn_MissedWords", Tr{238, "Missed words"}, {20, 0}, 170, 50,
+  Text(opener, "Label_Bn_MissedWords", Tr{238, "Missed words"}, {-8, 0}, 144, 50,
        {.size = 26, .color = kInk, .bold = true, .fit = true});
-  list->_count = Text(opener, "Label_MissedCount", "", {112, 0}, 44, 50,
-                      {.size = 30, .color = kRed, .bold = true, .fit = true})
+  SceneObject* badge = Image(opener, "Badge_MissedCount", "Lobby_Badge", {96, 0});
+  list->_count = Text(badge, "Label_MissedCount", "", {0, 1}, 64, 30,
+                      Fitting(Outlined(22, kWhite)))
                      ->GetComponent<Label>();
   Clicks(opener).OnClick(battle, &SystemMgr::ShowMissedWords);
   list->_opener = Hidden(opener);
@@ -76,7 +79,7 @@ MissedWords* BuildList(SceneObject* screen, SystemMgr* battle) {
   panel->AddComponent<SpringPosition>(Vec3{0, 0, 0})->SetEnabled(false);
   auto* list = panel->AddComponent<MissedWords>();
   SceneObject* plate = Image(panel, "Plate_MissedWords", "Panel_NextStageInfo", {});
-  Text(plate, "Label_MissedTitle", Tr{242, "Words missed in this battle"}, kTitleAt, 470, 60,
+  Text(plate, "Label_MissedTitle", Tr{242, "Words missed in this battle"}, kTitleAt, 430, 60,
        Fitting(Outlined(34, kWhite)));
   Clicks(ButtonImage(plate, "Bn_Close_MissedWords", "Bn_Close", kCloseAt))
       .OnClick(battle, &SystemMgr::CloseMissedWords);
@@ -98,11 +101,29 @@ MissedWords* BuildList(SceneObject* screen, SystemMgr* battle) {
   return list;
 }
 
+// What a study battle's result shows where a stage's gold and stars would be: what it was and,
+// once won, that every word was answered right.
+void BuildStudyResult(SceneObject* plate, SystemMgr* battle) {
+  SceneObject* study = Hidden(Node(plate, "Result_Study"));
+  const Tr titles[] = {{251, "Practice"}, {223, "Review"}, {227, "Bookmarks"}};
+  const char* names[] = {"Label_StudyPractice", "Label_StudyReview", "Label_StudyBookmarks"};
+  for (size_t k = 0; k < battle->_studyTitles.size(); ++k) {
+    battle->_studyTitles[k] =
+        Hidden(Text(study, names[k], titles[k], {0, kStudyTitleY}, 560, 70, Outlined(48, kGold)));
+  }
+  battle->_studyDone = Hidden(Text(study, "Label_StudyDone", Tr{252, "Every word answered right!"},
+                                   {0, kStudyDoneY}, 560, 50, {.size = 30, .color = kInk}));
+  battle->_studyResult = study;
+}
+
 }  // namespace
 
 void BuildStudyParts(SceneTree& tree, SceneObject* screen, SystemMgr* battle) {
   MissedWords* list = BuildList(screen, battle);
-  if (SceneObject* plate = tree.FindAny("Plate_Result")) BuildOpener(plate, battle, list);
+  if (SceneObject* plate = tree.FindAny("Plate_Result")) {
+    BuildOpener(plate, battle, list);
+    BuildStudyResult(plate, battle);
+  }
   battle->_missedWordsList = list;
   // Over everything the battle shows with word entries: the next stage's words, the missed
   // words.

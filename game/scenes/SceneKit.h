@@ -48,7 +48,7 @@ struct Tr {
   std::string english;
 };
 // The id of the last text of the translation table (`LanguageDataLoad._lastTextIdNum`).
-inline constexpr int kLastTextId = 250;
+inline constexpr int kLastTextId = 252;
 
 // An empty object at a local position.
 eng::SceneObject* Node(eng::SceneObject* parent, std::string name, eng::Vec3 pos = {});
