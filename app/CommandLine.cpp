@@ -180,6 +180,10 @@ std::string CommandLine::Usage() {
   --scene NAME      start in the scene NAME instead of the boot scene
   --help            show this text
 
+keys of a script (key NAME): back, escape, p, 1 .. 4, left, right, up, down, tab,
+shift+tab, enter, space. Tab, Shift+Tab and the arrows move the keyboard focus, Enter and
+Space press the control it is on; `expect focus NAME` checks where it is.
+
 exit status: 0 the run or the script went to its end; 1 an expectation of the script failed;
 2 the command line, the configuration or the script is malformed, or a required object is
 missing; 3 the preference store cannot be used (for example another Quillmoor holds it) or a

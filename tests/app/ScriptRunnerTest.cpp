@@ -291,6 +291,15 @@ TEST_F(ScriptDriver, ObjectExpectations) {
   for (const auto& c : cases) EXPECT_EQ(Run(c.line).status, c.status) << c.line;
 }
 
+// The menu's buttons lie on one another: only the topmost takes a touch, and the focus.
+TEST_F(ScriptDriver, ExpectFocusNamesTheControlTheRingIsOn) {
+  EXPECT_EQ(Run("expect focus Bn_Quit").status, ExitStatus::ExpectFailed);  // no ring yet
+  EXPECT_EQ(Run("key tab\nframes 1\nexpect focus Bn_Quit").status, ExitStatus::Ok);
+  const auto outcome = Run("expect focus Bn_Go");
+  EXPECT_EQ(outcome.status, ExitStatus::ExpectFailed);
+  EXPECT_NE(outcome.message.find("the keyboard focus is on 'Bn_Quit'"), std::string::npos);
+}
+
 TEST_F(ScriptDriver, ExpectLogSeesLinesWrittenSinceTheRunBegan) {
   EXPECT_EQ(Run("expect log Scene 'Menu' loaded").status, ExitStatus::Ok);
   EXPECT_EQ(Run("click Bn_Off\nexpect log ignored: its button is disabled").status, ExitStatus::Ok);

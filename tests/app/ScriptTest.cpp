@@ -62,12 +62,13 @@ TEST(ScriptParse, LeadingCommandsEndAtTheFirstThatRunsFrames) {
 TEST(ScriptParse, KeyNamesTheBackKeyOrAKeyOfTheKeyboard) {
   Script script;
   ASSERT_TRUE(Script::Parse("key back\nkey escape\nkey p\nkey 1\nkey 4\nkey left\nkey right\n"
-                            "key tab\nkey enter\nkey space\n",
+                            "key tab\nkey enter\nkey space\nkey up\nkey down\nkey shift+tab\n",
                             script)
                   .ok);
   using eng::Key;
-  const Key expected[] = {Key::Back, Key::Escape, Key::P,   Key::Alpha1, Key::Alpha4,
-                          Key::Left, Key::Right,  Key::Tab, Key::Return, Key::Space};
+  const Key expected[] = {Key::Back,  Key::Escape, Key::P,     Key::Alpha1, Key::Alpha4,
+                          Key::Left,  Key::Right,  Key::Tab,   Key::Return, Key::Space,
+                          Key::Up,    Key::Down,   Key::BackTab};
   ASSERT_EQ(script.Commands().size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(script.Commands()[i].kind, Script::Kind::Key);

@@ -260,5 +260,50 @@ TEST_F(StudyBattleTest, TheAnswerTimeOptionStretchesTheBattlesOwnTime) {
   }
 }
 
+// Without a mouse: the answers by Tab and Return, the result's missed words and the bookmark
+// popup over them, and Escape closing the popup, then the list.
+TEST_F(StudyBattleTest, TheResultsWordsAndTheBookmarkPopupArePlayedWithTheKeyboard) {
+  Open({.stage = 0, .minWord = 1, .maxWord = 2});
+  const auto key = [this](eng::Key k) { Press(k); };
+  const auto focused = [this] {
+    const eng::SceneObject* f = engine.GetFocus().RingTarget();
+    return f ? f->Name() : std::string();
+  };
+  const auto tabTo = [&](const std::string& name) {
+    if (focused().empty()) key(eng::Key::Tab);
+    for (int i = 0; i < 60 && focused() != name; ++i) key(eng::Key::Tab);
+    ASSERT_EQ(focused(), name);
+  };
+  for (int answers = 0; answers < 40 && !ResultOpened();) {
+    if (Battle()._isWait) {
+      tabTo(Battle()._correctAnswer == 1 ? "Bn_Ex1" : "Bn_Ex0");
+      key(eng::Key::Return);
+      ++answers;
+    }
+    Frame();
+  }
+  ASSERT_TRUE(ResultOpened());
+  Advance(1.5);
+  tabTo("Bn_MissedWords");
+  key(eng::Key::Return);
+  Advance(1.5);
+  tabTo("Bn_BookmarkMissed_0");
+  key(eng::Key::Space);
+  Advance(1.5);
+  EXPECT_TRUE(At("Panel_BookmarkPopup", {0, 0}));
+  EXPECT_EQ(Text("Label_BookmarkThisWord"), Text("Label_MissedWord_0"));
+  tabTo("Bn_BookmarkThisWord");
+  key(eng::Key::Return);
+  EXPECT_EQ(engine.GetStore().GetString("BookmarkWords"), "1");
+  key(eng::Key::Escape);
+  Advance(1.5);
+  EXPECT_FALSE(At("Panel_BookmarkPopup", {0, 0}));
+  EXPECT_TRUE(At("Panel_MissedWords", {0, 0}));
+  key(eng::Key::Escape);
+  Advance(1.5);
+  EXPECT_FALSE(At("Panel_MissedWords", {0, 0}));
+  EXPECT_TRUE(At("Panel_Result", {0, 0}) || Heading("Panel_Result", {0, 0}));
+}
+
 }  // namespace
 }  // namespace qm::test
