@@ -153,6 +153,11 @@ TEST_F(StudyBattleTest, APracticeOnTwoWordsEndsWhenEachWasAnsweredRightOnceAndPa
   EXPECT_EQ(Text("Label_QuestionResult"), "2\n2\n100%");
   EXPECT_EQ(Pref(TodayKey()), 2);  // practice is study: the day's record counts it
   EXPECT_EQ(WritesOf(kLeftAlone), std::vector<std::string>{});
+  // The records and the day's record, nothing else (but the key the rating prompt's
+  // controller makes as the scene starts, whatever the battle).
+  for (const std::string& key : writes) {
+    EXPECT_TRUE(key.rfind("WordRecord_", 0) == 0 || key == TodayKey() || key == "RateIt") << key;
+  }
   EXPECT_EQ(Pref("SelectStageNum"), 7);
 
   // The same words again, without energy and without a full-screen ad's count.
