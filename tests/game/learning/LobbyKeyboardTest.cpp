@@ -55,6 +55,11 @@ class LobbyKeyboardTest : public LobbyTest {
     const std::set<std::string> shown = LobbyControls();
     _shown.insert(shown.begin(), shown.end());
   }
+  // What the window sends as the player types: the text, to the input with the focus.
+  void TypeKeys(const std::string& text) {
+    engine.GetInput().QueueText(text);
+    Frames(1);
+  }
   void FocusOn(const std::string& name) {
     if (Focused().empty()) Key(eng::Key::Tab);
     for (int i = 0; i < kLongestWalk && Focused() != name; ++i) Key(eng::Key::Tab);
@@ -189,6 +194,35 @@ TEST_F(LobbyKeyboardTest, EveryControlOfTheLobbyIsReachedWithTheKeyboardAlone) {
   PressKey("Bn_Close_BookmarkPopup");
   PressKey("Bn_Close_MyWords");
 
+  // The game service (its local stand-in): sign in by typing into the form, then every
+  // panel its controls open.
+  PressKey("Bn_Open_GameService");
+  Collect("the game service signed out");
+  PressKey("Bn_SignIn");
+  Collect("the sign-in form");
+  FocusOn("Input_ServiceId");
+  TypeKeys("Knight_7");
+  Key(eng::Key::Tab);
+  ASSERT_EQ(Focused(), "Input_ServicePw");
+  TypeKeys("pw_1234");
+  PressKey("Bn_ServiceCreate", 3);
+  Collect("the game service signed in");
+  for (const auto& [open, close] : std::vector<std::pair<std::string, std::string>>{
+           {"Bn_Leaderboard", "Bn_Close_Leaderboard"},
+           {"Bn_Achievements", "Bn_Close_Achievements"}}) {
+    PressKey(open, 3);
+    Collect(open.c_str());
+    PressKey(close);
+  }
+  PressKey("Bn_SaveToCloud", 3);
+  PressKey("Bn_SavedGames", 3);
+  Collect("the saved games");
+  PressKey("Bn_Close_SavedGames");
+  PressKey("Bn_LoadFromCloud", 3);
+  Collect("the cloud restore");
+  PressKey("Bn_Close_CloudRestore");
+  PressKey("Bn_Close_GameService");
+
   Key(eng::Key::Back);  // the bare lobby's back key: the quit panel
   Run(1.5);
   Collect("the quit panel");
@@ -205,7 +239,8 @@ TEST_F(LobbyKeyboardTest, EveryControlOfTheLobbyIsReachedWithTheKeyboardAlone) {
                            "Bn_AdClose", "Bn_PrincessPost", "Item34", "Bn_HeroTurnLeft",
                            "MatchCard_5", "Bn_SpeakMyWord_5", "Bn_RemoveBookmark_4",
                            "Bn_RemoveThisWord", "Bn_BookmarkThisWord", "Bn_AnswerTime", "Bn_Quit",
-                           "Bn_Review", "Bn_StartStage"}) {
+                           "Bn_Review", "Bn_StartStage", "Input_ServicePw", "Bn_SignOut",
+                           "Bn_Board_3", "SavedGame_0", "Bn_RestoreCloud"}) {
     EXPECT_TRUE(_reached.count(some)) << some;
   }
   EXPECT_EQ(missed, std::vector<std::string>{}) << "controls the keyboard never reached";
