@@ -25,7 +25,7 @@ constexpr Vec3 kParkedBelow{0, -1500};
 constexpr Vec3 kOpenerAt{140, -60};
 // The list's card (the next stage's), its title on the plaque, one word between each two of
 // its rules, then the pages and the practice.
-constexpr Vec3 kTitleAt{-44, 430};
+constexpr Vec3 kTitleAt{-20, 430};
 constexpr Vec3 kCloseAt{256, 432};
 constexpr float kRowY[MissedWords::kRows] = {276, 182, 100, 19, -76};
 constexpr float kWordX = -170, kWordWidth = 200, kMeaningX = 40, kMeaningWidth = 150;
@@ -79,7 +79,7 @@ MissedWords* BuildList(SceneObject* screen, SystemMgr* battle) {
   panel->AddComponent<SpringPosition>(Vec3{0, 0, 0})->SetEnabled(false);
   auto* list = panel->AddComponent<MissedWords>();
   SceneObject* plate = Image(panel, "Plate_MissedWords", "Panel_NextStageInfo", {});
-  Text(plate, "Label_MissedTitle", Tr{242, "Words missed in this battle"}, kTitleAt, 430, 60,
+  Text(plate, "Label_MissedTitle", Tr{242, "Words missed in this battle"}, kTitleAt, 400, 60,
        Fitting(Outlined(34, kWhite)));
   Clicks(ButtonImage(plate, "Bn_Close_MissedWords", "Bn_Close", kCloseAt))
       .OnClick(battle, &SystemMgr::CloseMissedWords);
