@@ -26,14 +26,6 @@ class LobbyKeyboardTest : public LobbyTest {
   // this many.
   static constexpr int kLongestWalk = 400;
 
-  void Key(eng::Key k) {
-    engine.GetInput().QueueKeyPress(k);
-    Frames(1);
-  }
-  std::string Focused() {
-    const eng::SceneObject* f = engine.GetFocus().RingTarget();
-    return f ? f->Name() : "";
-  }
   // Tab once around the screen's controls, from wherever the focus is.
   std::vector<std::string> Walk(eng::Key step = eng::Key::Tab) {
     if (Focused().empty()) Key(step);

@@ -23,14 +23,6 @@ class SceneKeyboardTest : public LobbyTest {
     engine.GetScenes().Load(scene);
     Frames(3);
   }
-  void Key(eng::Key k) {
-    engine.GetInput().QueueKeyPress(k);
-    Frames(1);
-  }
-  std::string Focused() {
-    const eng::SceneObject* f = engine.GetFocus().RingTarget();
-    return f ? f->Name() : "";
-  }
   void TabTo(const std::string& name) {
     if (Focused().empty()) Key(eng::Key::Tab);
     for (int i = 0; i < 100 && Focused() != name; ++i) Key(eng::Key::Tab);

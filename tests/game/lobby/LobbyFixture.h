@@ -11,10 +11,12 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
+#include "engine/render/KeyboardFocus.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/services/PrefStore.h"
 #include "engine/services/WallClock.h"
@@ -72,6 +74,17 @@ class LobbyTest : public ::testing::Test {
     for (int k = 0; k < n; ++k) engine.Frame(kFrame);
   }
   void Run(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
+
+  // One key pressed and the frame that takes it.
+  void Key(eng::Key k) {
+    engine.GetInput().QueueKeyPress(k);
+    Frames(1);
+  }
+  // The control the keyboard focus ring is drawn around ("" while it is hidden).
+  std::string Focused() {
+    const eng::SceneObject* f = engine.GetFocus().RingTarget();
+    return f ? f->Name() : "";
+  }
 
   // Runs a script against the running lobby; the outcome's message says what failed.
   ScriptRunner::Outcome Script(const std::string& text) {
