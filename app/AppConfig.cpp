@@ -20,15 +20,25 @@ struct Setting {
   const char* value;
 };
 
+// Where the web data files and the backup service are by default: a local test server for
+// the desktop build; beside the page, on its own origin, for the web build (its CMake sets
+// these to relative addresses).
+#ifndef QM_DEFAULT_WEB_DATA
+#define QM_DEFAULT_WEB_DATA "http://127.0.0.1:8080/"
+#endif
+#ifndef QM_DEFAULT_BACKUP
+#define QM_DEFAULT_BACKUP "http://127.0.0.1:8090/"
+#endif
+
 // Every configuration value the game reads, with its compiled-in default. The shared key is
 // a setting like the others; no code path logs configuration values.
 constexpr Setting kDefaults[] = {
     {"app.version", QM_VERSION},
     {"app.id", "com.example.quillmoor"},
-    {"web.version_url", "http://127.0.0.1:8080/LoadData_QMDV.txt"},
-    {"web.wordlist_url", "http://127.0.0.1:8080/LoadData_QMDD.txt"},
-    {"web.post_url", "http://127.0.0.1:8080/LoadData_QuillmoorWords.txt"},
-    {"backup.base_url", "http://127.0.0.1:8090/"},
+    {"web.version_url", QM_DEFAULT_WEB_DATA "LoadData_QMDV.txt"},
+    {"web.wordlist_url", QM_DEFAULT_WEB_DATA "LoadData_QMDD.txt"},
+    {"web.post_url", QM_DEFAULT_WEB_DATA "LoadData_QuillmoorWords.txt"},
+    {"backup.base_url", QM_DEFAULT_BACKUP},
     {"backup.shared_key", "qmdk"},
     // The game service: our backup server's when a base URL is set, else the local stand-in
     // in the data folder. The ids of its leaderboards and achievements, and the saved game.

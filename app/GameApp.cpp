@@ -93,6 +93,7 @@ std::optional<ExitStatus> GameApp::Prepare(const std::vector<std::string>& args)
     return ExitStatus::Ok;
   }
   _pacedToRealClock = !_options.headless;
+  eng::Log::SetDebugLines(eng::ThisDevice().debugLines);
   // Only scripts read the captured log; a long interactive run keeps none.
   if (_options.scriptFile) eng::Log::SetCapture(true);
   if (auto status = LoadConfig()) return status;
@@ -138,7 +139,7 @@ std::unique_ptr<eng::PrefStore> GameApp::OpenStore() {
   }
   _dataFolder = *folder;
   eng::PrefStore::OpenResult result;
-  auto store = eng::PrefStore::Open(*folder, &result);
+  auto store = eng::PrefStore::Open(*folder, &result, eng::ThisDevice().storeJournal);
   if (result.status == eng::PrefStore::OpenResult::Status::Failed) {
     *_err << result.message << "\n";
     return nullptr;
@@ -148,7 +149,9 @@ std::unique_ptr<eng::PrefStore> GameApp::OpenStore() {
 
 eng::EngineSetup GameApp::MakeSetup(std::unique_ptr<eng::PrefStore> store) const {
   eng::EngineSetup setup;
-  setup.app.platform = _options.platform.value_or("Linux");
+  const eng::DeviceTraits device = eng::ThisDevice();
+  setup.app.platform = _options.platform.value_or(device.platform);
+  setup.app.canQuit = device.canQuit;
   setup.app.version = _config.Get("app.version");
   setup.app.identifier = _config.Get("app.id");
   setup.app.systemLanguage = _host.SystemLanguage(_options.locale);
@@ -212,7 +215,10 @@ ExitStatus GameApp::RunScripted(eng::Engine& engine) {
 }
 
 void GameApp::RunUntilQuit(eng::Engine& engine) {
-  while (!engine.GetApp().quitRequested) RunFrame(engine);
+  eng::RunFrames([&] {
+    RunFrame(engine);
+    return !engine.GetApp().quitRequested;
+  });
 }
 
 void GameApp::LoadStartScene(eng::Engine& engine) const {
@@ -223,6 +229,13 @@ void GameApp::LoadStartScene(eng::Engine& engine) const {
 
 double GameApp::RunFrame(eng::Engine& engine) {
   if (_pump) _pump->Pump(engine);
+  // A host that paces the frames (a web page) has waited for this one already: it lasts as
+  // long as the host took.
+  const std::optional<double> paced = _pump ? _pump->PacedFrameLength() : std::nullopt;
+  if (paced) {
+    engine.Frame(*paced);
+    return *paced;
+  }
   const double dt = _options.frameDt.value_or(engine.DefaultFrameLength());
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(dt);
   engine.Frame(dt);

@@ -1,4 +1,7 @@
+// The desktop's back ends (a web page has its own, engine/backend/web/WebBackends.cpp).
 #include "engine/backend/Backends.h"
+
+#include <SDL.h>
 
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlEventPump.h"
@@ -8,6 +11,18 @@
 #include "engine/core/Log.h"
 
 namespace eng {
+namespace {
+
+class SdlUrlOpener final : public UrlOpener {
+ public:
+  bool Open(const std::string& url, std::string* error) override {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+};
+
+}  // namespace
 
 std::optional<WindowBackend> MakeWindow(const std::string& title) {
   std::string error;
@@ -25,6 +40,21 @@ std::optional<WindowBackend> MakeWindow(const std::string& title) {
 
 std::unique_ptr<RenderBackend> MakeOffscreenRenderer(bool drawEveryFrame, int width, int height) {
   return std::make_unique<SdlOffscreenRenderer>(drawEveryFrame, width, height);
+}
+
+DeviceTraits ThisDevice() {
+  DeviceTraits device;
+  device.platform = "Linux";
+  return device;
+}
+
+void RunFrames(const std::function<bool()>& frame) {
+  while (frame()) {
+  }
+}
+
+std::unique_ptr<UrlOpener> MakeDesktopUrlOpener() {
+  return std::make_unique<SdlUrlOpener>();
 }
 
 std::unique_ptr<AudioBackend> MakeSdlAudio() {

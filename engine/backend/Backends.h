@@ -3,6 +3,7 @@
 // window with its event pump, an offscreen renderer for headless screenshots, and the sound
 // card. Each logs one clear line and hands back what still works when the machine lacks
 // what it needs (no display, no sound device, no font).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/services/LocalNotifications.h"
+#include "engine/services/PrefStore.h"
 #include "engine/services/UrlOpener.h"
 
 namespace eng {
@@ -28,7 +30,24 @@ class WindowPump {
   virtual ~WindowPump() = default;
   // Call once per frame, before the frame runs.
   virtual void Pump(Engine& engine) = 0;
+  // Where the host paces the frames (a page's animation frames): the real length of the
+  // frame about to run, after Pump. nullopt on the desktop, whose frame loop keeps time.
+  virtual std::optional<double> PacedFrameLength() { return std::nullopt; }
 };
+
+// What the device the game runs on is and can do.
+struct DeviceTraits {
+  std::string platform;                // the platform's name for the game: "Linux", "WebGLPlayer"
+  bool canQuit = true;                 // a web page cannot close itself
+  PrefStore::Journal storeJournal = PrefStore::Journal::WriteAhead;
+  bool debugLines = false;             // the debug log's Debug lines are written
+};
+DeviceTraits ThisDevice();
+
+// Runs frame() again and again until it returns false. On the desktop a plain loop; in a web
+// page frame() runs once per animation frame of the page, and this call does not return
+// (the page goes on running frames after it): what frame() uses must live as long as the page.
+void RunFrames(const std::function<bool()>& frame);
 
 struct WindowBackend {
   std::unique_ptr<RenderBackend> renderer;  // goes into EngineSetup::renderer
@@ -53,11 +72,13 @@ std::unique_ptr<RenderBackend> MakeOffscreenRenderer(bool drawEveryFrame, int wi
 // opens.
 std::unique_ptr<AudioBackend> MakeSdlAudio();
 
-// Opens URLs with the desktop's mail client or browser (SDL_OpenURL, which runs xdg-open).
+// Opens URLs with the desktop's mail client or browser (SDL_OpenURL, which runs xdg-open); in
+// a web page, in a new tab of the browser.
 std::unique_ptr<UrlOpener> MakeDesktopUrlOpener();
 
 // Shows due notifications through the desktop's notification daemon (libnotify), as
 // appName; while no daemon answers, Show reports that and the service logs the notification.
+// In a web page through the browser's notifications, once the player has allowed them.
 std::unique_ptr<NotificationPresenter> MakeDesktopNotifier(const std::string& appName);
 
 // The desktop's preferred UI languages, most preferred first, as locale names ("ko_KR",

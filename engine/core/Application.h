@@ -14,6 +14,7 @@ struct AppState {
   int targetFrameRate = 60;
   int vSyncCount = 0;
   bool focused = true;
+  bool canQuit = true;  // false where the game cannot close itself (a web page)
   bool quitRequested = false;
   std::vector<std::string> openedUrls;  // what OpenURL was asked to open, in order
 };
@@ -30,6 +31,9 @@ class Application {
   static int VSyncCount();
   static void SetVSyncCount(int count);
   static bool IsFocused();
+  // Whether the game can close itself; where it cannot, its quit controls are not shown.
+  static bool CanQuit();
+  // Asks the frame loop to end after this frame; ignored (logged) where the game cannot quit.
   static void Quit();
   static bool IsQuitRequested();
   static void OpenURL(const std::string& url);

@@ -15,7 +15,7 @@
 // written inside a co_await expression is destroyed twice. Name the awaiter first:
 //   eng::WaitUntil loaded([op] { return op->isDone; });
 //   co_await loaded;
-#include <coroutine>
+#include "engine/core/StdCoroutine.h"
 #include <functional>
 #include <memory>
 #include <utility>

@@ -124,9 +124,15 @@ void Application::SetTargetFrameRate(int fps) { Engine::Current().GetApp().targe
 int Application::VSyncCount() { return Engine::Current().GetApp().vSyncCount; }
 void Application::SetVSyncCount(int count) { Engine::Current().GetApp().vSyncCount = count; }
 bool Application::IsFocused() { return Engine::Current().GetApp().focused; }
+bool Application::CanQuit() { return Engine::Current().GetApp().canQuit; }
 void Application::Quit() {
+  AppState& app = Engine::Current().GetApp();
+  if (!app.canQuit) {
+    Log::Info("Application quit requested: this platform cannot close the game; ignored");
+    return;
+  }
   Log::Info("Application quit requested");
-  Engine::Current().GetApp().quitRequested = true;
+  app.quitRequested = true;
 }
 bool Application::IsQuitRequested() { return Engine::Current().GetApp().quitRequested; }
 void Application::OpenURL(const std::string& url) {

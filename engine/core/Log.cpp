@@ -6,11 +6,15 @@ namespace eng {
 namespace {
 bool g_capture = false;
 bool g_quiet = false;
+bool g_debugLines = false;
 std::vector<std::string> g_lines;
 }  // namespace
 
 void Log::Write(Level level, std::string_view text) {
-  const char* prefix = level == Level::Error ? "[error] " : level == Level::Warning ? "[warn] " : "";
+  const char* prefix = level == Level::Error     ? "[error] "
+                       : level == Level::Warning ? "[warn] "
+                       : level == Level::Debug   ? "[debug] "
+                                                 : "";
   if (!g_quiet) {
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
   }
@@ -31,5 +35,7 @@ bool Log::Contains(std::string_view text) {
 
 const std::vector<std::string>& Log::Captured() { return g_lines; }
 void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
+void Log::SetDebugLines(bool on) { g_debugLines = on; }
+bool Log::DebugLines() { return g_debugLines; }
 
 }  // namespace eng

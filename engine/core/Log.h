@@ -1,6 +1,8 @@
 #pragma once
 // The debug log: one line per entry on standard error. Lines are also kept in memory while
-// capture is on, so scripts and tests can ask whether a line was written.
+// capture is on, so scripts and tests can ask whether a line was written. Debug lines tell
+// what a tester of a build without a command line needs (the web page's console): they are
+// written, and captured, only while debug lines are on.
 #include <fmt/format.h>
 
 #include <string>
@@ -11,10 +13,14 @@ namespace eng {
 
 class Log {
  public:
-  enum class Level { Info, Warning, Error };
+  enum class Level { Debug, Info, Warning, Error };
 
   static void Write(Level level, std::string_view text);
 
+  template <class... A>
+  static void Debug(fmt::format_string<A...> f, A&&... a) {
+    if (DebugLines()) Write(Level::Debug, fmt::format(f, std::forward<A>(a)...));
+  }
   template <class... A>
   static void Info(fmt::format_string<A...> f, A&&... a) {
     Write(Level::Info, fmt::format(f, std::forward<A>(a)...));
@@ -34,6 +40,9 @@ class Log {
   static const std::vector<std::string>& Captured();
   // Quiet stops the echo to standard error (tests that expect many error lines).
   static void SetQuiet(bool quiet);
+  // Debug lines are off until turned on.
+  static void SetDebugLines(bool on);
+  static bool DebugLines();
 };
 
 }  // namespace eng

@@ -10,6 +10,9 @@
 // Redirects are followed (up to 10), only http and https are spoken (also by a redirect), a
 // request that began on https never moves to http by a redirect (http to https is followed),
 // and HTTPS certificates and host names are always verified against the system's authorities.
+// In a web page the browser's fetch carries the requests: the browser follows redirects and
+// verifies certificates (and refuses plain http from an https page), and a URL may be relative
+// to the page.
 // Every request ends done, whatever happens: a network failure or a final HTTP status outside
 // 2xx is a finished request whose Error() says what went wrong. A request that nobody holds
 // any more is cancelled at the next step; Dispose() cancels one at once.
@@ -120,7 +123,7 @@ class HttpClient {
   void CollectFinished();
   void DropAbandoned();
 
-  void* _multi = nullptr;  // curl's multi handle
+  void* _multi = nullptr;  // the transport's own handle (curl's multi handle on the desktop)
   std::vector<std::shared_ptr<HttpRequest>> _running;
 };
 

@@ -73,6 +73,7 @@ void RecordedNotifications::Schedule(int id, double nowEpoch, double delaySecond
   ScheduledNotification n{id, nowEpoch + delaySeconds, std::move(content)};
   Log::Info("Notification {} scheduled for {}: {}", n.id,
             LocalDateTime::FromEpoch(n.dueEpoch).ToIso(), n.content.title);
+  if (_presenter) _presenter->Scheduled(n);
   _scheduled.push_back(std::move(n));
   SortByDue(_scheduled);
   Save();

@@ -37,6 +37,10 @@ class NotificationPresenter {
  public:
   virtual ~NotificationPresenter() = default;
   virtual bool Show(const ScheduledNotification& notification, std::string* why) = 0;
+  // Told when a notification has been scheduled: a presenter that may show nothing until the
+  // player allows it (a web page's) asks the player now, while the choice that scheduled it
+  // is fresh.
+  virtual void Scheduled(const ScheduledNotification& /*notification*/) {}
 };
 
 class NotificationService {

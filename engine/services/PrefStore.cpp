@@ -103,6 +103,7 @@ void PrefStore::Write(std::string_view key, Value v) {
     const int code = _db ? Upsert(key, it->second) : SQLITE_DONE;
     if (code == SQLITE_DONE) {
       _lastWriteOk = true;
+      if (_db) ++_writesOnDisk;
       Committed(key, it->second);
       return;
     }
@@ -153,6 +154,7 @@ bool PrefStore::WriteWaiting() {
       Failed(code);
       return false;
     }
+    ++_writesOnDisk;
   }
   const bool wasFailing = _failure != Failure::None;
   if (_failure == Failure::Busy) WaitForLocks(true);

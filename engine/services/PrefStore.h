@@ -5,7 +5,10 @@
 //
 // Durability: WAL journal with synchronous=NORMAL, one SQLite transaction per set (or per
 // store transaction, below): a process that dies at any moment loses no set that has
-// returned with the database written.
+// returned with the database written. Where no shared memory is to be had (a web page), the
+// store keeps a rollback journal under an exclusive lock instead (Journal::Rollback): between
+// two writes the database file alone then holds everything, so a copy of it taken at any
+// such moment is a whole database.
 //
 // Failed writes: a set that cannot reach the database (a full disk, another program holding
 // the write lock past the busy time-out, a file that cannot be written) keeps its value in
@@ -75,9 +78,17 @@ class PrefStore {
     std::filesystem::path keptAs;
   };
 
+  // How the database file is journaled.
+  enum class Journal {
+    WriteAhead,  // WAL beside the file, shared with readers of other processes
+    Rollback,    // a rollback journal that exists only during a write; the file is locked
+                 // for this store alone and needs no shared memory
+  };
+
   // Opens (creating when missing) the store file in `folder`. On Failed nothing was written
   // and null is returned.
-  static std::unique_ptr<PrefStore> Open(const std::filesystem::path& folder, OpenResult* result);
+  static std::unique_ptr<PrefStore> Open(const std::filesystem::path& folder, OpenResult* result,
+                                         Journal journal = Journal::WriteAhead);
   // A store that lives only in memory (tests, benchmarks).
   static std::unique_ptr<PrefStore> InMemory();
   static constexpr const char* kFileName = "prefs.sqlite3";
@@ -145,6 +156,9 @@ class PrefStore {
   bool AnyWriteFailed() const { return _anyWriteFailed; }
   // Keys whose values are in memory and not yet on disk (including an open transaction's).
   size_t WaitingCount() const { return _waiting.size(); }
+  // How many SQLite transactions have reached the database file since the store opened: a
+  // copy of the file made when this last changed holds everything committed by then.
+  std::uint64_t WritesOnDisk() const { return _writesOnDisk; }
   // Changes how long a write waits for another program's lock (kBusyTimeout by default).
   // Once a write has failed for a lock, later writes retry without waiting until one of them
   // gets through (and the last try at closing waits again).
@@ -218,6 +232,7 @@ class PrefStore {
   int _failedErrno = 0;  // the system error of the last failed SQLite call
   std::chrono::milliseconds _busyTimeout = kBusyTimeout;
   bool _anyWriteFailed = false;
+  std::uint64_t _writesOnDisk = 0;
   Failure _failure = Failure::None;
   bool _failureNoticed = false;  // the current stretch of failures has its notice
   std::deque<Notice> _notices;

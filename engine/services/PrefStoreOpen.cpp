@@ -243,7 +243,8 @@ Layout LayoutOf(sqlite3* db, int& code, std::string& detail) {
 
 }  // namespace
 
-std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& folder, OpenResult* result) {
+std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& folder, OpenResult* result,
+                                           Journal journal) {
   OpenResult local;
   OpenResult& r = result ? *result : local;
   auto fail = [&](std::string message) -> std::unique_ptr<PrefStore> {
@@ -318,7 +319,12 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& folder, OpenResult* r
       }
     }
     if (problem == Problem::None) {
-      check(Exec(store->_db, "PRAGMA journal_mode=WAL"));
+      if (journal == Journal::Rollback) {
+        check(Exec(store->_db, "PRAGMA locking_mode=EXCLUSIVE"));
+        check(Exec(store->_db, "PRAGMA journal_mode=DELETE"));
+      } else {
+        check(Exec(store->_db, "PRAGMA journal_mode=WAL"));
+      }
       check(Exec(store->_db, "PRAGMA synchronous=NORMAL"));
       check(Exec(store->_db,
                  "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "

@@ -37,7 +37,10 @@ void SystemMgr::CallQuestion() {
   const int key = RandomQuestion();
   _correctAnswer = key;
   auto* words = WordDataLoad::_wordDataLoad;
-  if (auto* q = _labelQuestion.Get()) q->SetText(SplitWordQuestion(words->_wordDataDbKr[key]));
+  if (auto* q = _labelQuestion.Get()) {
+    q->SetText(SplitWordQuestion(words->_wordDataDbKr[key]));
+    Log::Debug("Question shown: {}", q->Text());
+  }
   ReshufflePostion();
   for (int i = 0; i < kAnswerCount; ++i) {
     const int candidate = CandidateFor(key, i);

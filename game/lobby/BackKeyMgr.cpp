@@ -243,6 +243,9 @@ void BackKeyMgr::GameStateChange() {
 void BackKeyMgr::ClosePanel() {
   switch (_gameState) {
     case GameState::Main:
+      // The pause panel asks whether to quit: where the game cannot close itself (a web
+      // page) there is nothing to ask, and the bare lobby keeps the key.
+      if (!Application::CanQuit()) return;
       _gameState = GameState::Quit;
       SpringPosition::Begin(Engine::Current().Tree().FindAny("Panel_Pause"), {0, 0, 0});
       return;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "game/core/LanguageMgr.h"
 #include "game/core/PreLessonMgr.h"
@@ -189,6 +190,7 @@ void BuildPausePanel(SceneObject* screen, const LobbyControllers& c) {
   SceneObject* quit =
       CaptionButton(plate, "Bn_Quit", "Bn_Wide", Tr{36, "Quit"}, {0, -120}, Strong(34), kRuby);
   Clicks(quit).OnClick(c.intro, &IntroMgr::GameQuit);
+  quit->SetActive(Application::CanQuit());  // a web page cannot close itself
 }
 
 void BuildMessageBoxes(SceneObject* screen) {

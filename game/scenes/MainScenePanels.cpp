@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneTree.h"
 #include "engine/ui/SpringPosition.h"
@@ -190,8 +191,9 @@ SceneObject* BuildPausePanel(SceneObject* screen, SystemMgr* battle) {
   AlsoSlides(resume, panel, kParkedRight);
   ActionButton(plate, "Bn_PauseGoLobby", "Bn_Choice", Tr{203, "Back to the lobby"},
                {0, 70 - kChoiceStep}, battle, &SystemMgr::GoLobbyFromPause);
-  ActionButton(plate, "Bn_Quit", "Bn_Choice", Tr{140, "Quit the game"}, {0, 70 - 2 * kChoiceStep},
-               battle, &SystemMgr::GameQuit);
+  SceneObject* quit = ActionButton(plate, "Bn_Quit", "Bn_Choice", Tr{140, "Quit the game"},
+                                   {0, 70 - 2 * kChoiceStep}, battle, &SystemMgr::GameQuit);
+  quit->SetActive(Application::CanQuit());  // a web page cannot close itself
   return panel;
 }
 

@@ -1,11 +1,10 @@
 #include "engine/backend/sdl/FontStack.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "engine/backend/sdl/FontFiles.h"
 #include "engine/backend/sdl/SurfaceBlend.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Utf8.h"
@@ -17,37 +16,6 @@ constexpr const char* kPrimaryFamily = "Noto Sans CJK KR";
 constexpr const char* kSecondFamily = "DejaVu Sans";
 // The size a font file is opened at, before it is set to the size it draws.
 constexpr int kOpenSize = 16;
-
-struct Match {
-  std::string file;
-  int index = 0;
-  std::string family;
-};
-
-// What fontconfig picks for a pattern such as "Noto Sans CJK KR:bold".
-std::optional<Match> FontconfigMatch(FcConfig* config, const std::string& pattern) {
-  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-  if (!wanted) return std::nullopt;
-  FcConfigSubstitute(config, wanted, FcMatchPattern);
-  FcDefaultSubstitute(wanted);
-  FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(config, wanted, &result);
-  FcPatternDestroy(wanted);
-  if (!found) return std::nullopt;
-  Match match;
-  FcChar8* file = nullptr;
-  FcChar8* family = nullptr;
-  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
-    match.file = reinterpret_cast<const char*>(file);
-  }
-  if (FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch) {
-    match.family = reinterpret_cast<const char*>(family);
-  }
-  FcPatternGetInteger(found, FC_INDEX, 0, &match.index);
-  FcPatternDestroy(found);
-  if (match.file.empty()) return std::nullopt;
-  return match;
-}
 
 // Characters that take no glyph of their own.
 bool Invisible(char32_t c) {
@@ -73,17 +41,14 @@ FontStack::~FontStack() {
 }
 
 void FontStack::FindFaces() {
-  // A configuration of its own, released once the faces are found: the stack keeps only
-  // file names, and no state is left behind in fontconfig.
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) {
-    Log::Error("Text cannot be drawn: fontconfig did not start");
-    return;
-  }
   const char* families[] = {kPrimaryFamily, kSecondFamily};
+  const std::vector<std::optional<FontFile>> found =
+      FindFontFiles({kPrimaryFamily, std::string(kPrimaryFamily) + ":bold", kSecondFamily,
+                     std::string(kSecondFamily) + ":bold"});
   for (int face = kPrimary; face <= kSecond; ++face) {
     const std::string family = families[face];
-    auto regular = FontconfigMatch(config, family);
+    const std::optional<FontFile>& regular = found[static_cast<size_t>(face * 2)];
+    const std::optional<FontFile>& bold = found[static_cast<size_t>(face * 2 + 1)];
     if (!regular || regular->family.find(family) == std::string::npos) {
       Log::Warn("Font '{}' not found ({}): {}", family,
                 face == kPrimary ? "package fonts-noto-cjk" : "package fonts-dejavu-core",
@@ -93,15 +58,13 @@ void FontStack::FindFaces() {
     }
     _faces[face].file = regular->file;
     _faces[face].index = regular->index;
-    if (auto bold = FontconfigMatch(config, family + ":bold");
-        bold && bold->file != regular->file) {
+    if (bold && bold->file != regular->file) {
       _faces[face].boldFile = bold->file;
       _faces[face].boldIndex = bold->index;
     }
     Log::Info("Font {}: {} (face {})", face == kPrimary ? "for text" : "for missing characters",
               regular->file, regular->index);
   }
-  FcConfigDestroy(config);
 }
 
 bool FontStack::Usable() const {

@@ -1,5 +1,5 @@
-// The SDL parts of the desktop services: opening URLs, the preferred languages, and which
-// characters the fonts lack.
+// The SDL parts of the device services, the desktop's and a web page's alike: the preferred
+// languages (in a page, the browser's), and which characters the fonts lack.
 #include <SDL.h>
 
 #include <set>
@@ -9,22 +9,6 @@
 #include "engine/ui/Utf8.h"
 
 namespace eng {
-namespace {
-
-class SdlUrlOpener final : public UrlOpener {
- public:
-  bool Open(const std::string& url, std::string* error) override {
-    if (SDL_OpenURL(url.c_str()) == 0) return true;
-    if (error) *error = SDL_GetError();
-    return false;
-  }
-};
-
-}  // namespace
-
-std::unique_ptr<UrlOpener> MakeDesktopUrlOpener() {
-  return std::make_unique<SdlUrlOpener>();
-}
 
 std::vector<std::string> PreferredLocales() {
   std::vector<std::string> found;

@@ -9,29 +9,30 @@
 #include <string>
 #include <utility>
 
+#include "engine/backend/sdl/PixelScreen.h"
 #include "engine/core/Math.h"
 #include "engine/render/LetterBox.h"
 
 namespace eng {
 
-class SdlWindow {
+class SdlWindow final : public PixelScreen {
  public:
   // Opens the window; null with the reason in error when there is no display.
   static std::shared_ptr<SdlWindow> Open(const std::string& title, std::string* error);
-  ~SdlWindow();
+  ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   SDL_Window* Window() const { return _window; }
   // The window's image in memory, at its size in pixels; a resize replaces it, so ask again
   // each frame. Null when it cannot be made.
-  SDL_Surface* Image();
+  SDL_Surface* Image() override;
   // Shows what was drawn on Image() (within area alone, when given); false when it cannot.
-  bool Show(const SDL_Rect* area = nullptr);
+  bool Show(const SDL_Rect* area = nullptr) override;
   // The window's picture was lost or changed (exposed, resized, shown again): the next frame
   // is to be drawn and shown whole. Set by the event pump, taken by the drawing.
   void MarkExposed() { _exposed = true; }
-  bool TakeExposed() { return std::exchange(_exposed, false); }
+  bool TakeExposed() override { return std::exchange(_exposed, false); }
   // Where the UI space is in the window's image now.
   LetterBox View();
   // A point in window coordinates (points) in UI units.
@@ -39,7 +40,7 @@ class SdlWindow {
   // A touch position (0..1 across the window) in UI units.
   Vec3 TouchToUi(float x, float y);
   // Seconds between two refreshes of the display the window is on.
-  double RefreshPeriod() const;
+  double RefreshPeriod() const override;
 
  private:
   SdlWindow() = default;

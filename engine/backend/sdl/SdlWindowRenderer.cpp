@@ -7,7 +7,7 @@
 
 namespace eng {
 
-SdlWindowRenderer::SdlWindowRenderer(std::shared_ptr<SdlWindow> window)
+SdlWindowRenderer::SdlWindowRenderer(std::shared_ptr<PixelScreen> window)
     : _window(std::move(window)), _fonts(std::make_shared<FontStack>()), _canvas(_fonts) {
   if (_fonts->Usable()) TextMeasurer::Install(_fonts.get());
 }
@@ -53,7 +53,8 @@ void SdlWindowRenderer::Present(const SceneTree& tree) {
   _list.Build(tree, engine ? &engine->GetAds() : nullptr,
               engine ? engine->GetFocus().RingTarget() : nullptr);
   ShowChanges();
-  if (engine) _pacer.Wait(_window->RefreshPeriod(), engine->GetApp().vSyncCount);
+  const double period = _window->RefreshPeriod();
+  if (engine && period > 0) _pacer.Wait(period, engine->GetApp().vSyncCount);
 }
 
 void SdlWindowRenderer::ShowChanges() {

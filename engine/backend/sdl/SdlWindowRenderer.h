@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/backend/sdl/DisplayPacer.h"
-#include "engine/backend/sdl/SdlWindow.h"
+#include "engine/backend/sdl/PixelScreen.h"
 #include "engine/backend/sdl/SurfaceBlend.h"
 #include "engine/backend/sdl/SurfaceCanvas.h"
 #include "engine/render/DrawList.h"
@@ -22,7 +22,7 @@ namespace eng {
 
 class SdlWindowRenderer final : public RenderBackend {
  public:
-  explicit SdlWindowRenderer(std::shared_ptr<SdlWindow> window);
+  explicit SdlWindowRenderer(std::shared_ptr<PixelScreen> window);
   ~SdlWindowRenderer() override;
 
   const char* Name() const override { return "window"; }
@@ -50,7 +50,7 @@ class SdlWindowRenderer final : public RenderBackend {
   // Shows the last built list: nothing, the part that changed, or the whole frame.
   void ShowChanges();
 
-  std::shared_ptr<SdlWindow> _window;
+  std::shared_ptr<PixelScreen> _window;
   std::shared_ptr<FontStack> _fonts;
   SurfaceCanvas _canvas;
   DrawList _list;      // the frame being shown
