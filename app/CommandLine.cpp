@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/NumberText.h"
 #include "engine/services/WallClock.h"
 
 namespace qm {
@@ -57,10 +58,9 @@ std::optional<std::string> ReadNow(const std::string& value, LaunchOptions& o) {
 }
 
 std::optional<std::string> ReadFrameDt(const std::string& value, LaunchOptions& o) {
-  double dt = 0;
-  const char* end = value.data() + value.size();
-  auto [ptr, ec] = std::from_chars(value.data(), end, dt);
-  if (value.empty() || ec != std::errc() || ptr != end || !std::isfinite(dt) || dt <= 0) {
+  const std::optional<double> parsed = eng::ParseFiniteDouble(value);
+  const double dt = parsed.value_or(0);
+  if (!parsed || dt <= 0) {
     return "--frame-dt needs a positive number of seconds, not '" + value + "'";
   }
   if (dt < kMinFrameDt || dt > kMaxFrameDt) {

@@ -41,6 +41,8 @@ GameApp::GameApp(SceneRegistrar registrar, HostEnvironment host)
       _out(&std::cout),
       _err(&std::cerr) {}
 
+GameApp::~GameApp() = default;
+
 void GameApp::SetStreams(std::ostream& out, std::ostream& err) {
   _out = &out;
   _err = &err;
@@ -53,7 +55,8 @@ int GameApp::Run(const std::vector<std::string>& args) {
 
   eng::EngineSetup setup = MakeSetup(std::move(store));
   AttachBackends(setup);
-  eng::Engine engine{std::move(setup)};
+  _engine = std::make_unique<eng::Engine>(std::move(setup));
+  eng::Engine& engine = *_engine;
   _registrar(engine.GetScenes());
   ExitStatus status = ExitStatus::Ok;
   if (_script) {
@@ -62,7 +65,9 @@ int GameApp::Run(const std::vector<std::string>& args) {
     LoadStartScene(engine);
     RunUntilQuit(engine);
   }
-  return ToInt(WithSaveFailures(engine.GetStore(), status));
+  const ExitStatus result = WithSaveFailures(engine.GetStore(), status);
+  _engine.reset();
+  return ToInt(result);
 }
 
 // A run in which a write to the store failed ends with status 3, whatever else it did: the

@@ -32,12 +32,15 @@ class GameApp {
 
   // The game's own scenes and the process environment by default; tests give their own.
   explicit GameApp(SceneRegistrar registrar = {}, HostEnvironment host = HostEnvironment());
+  ~GameApp();
 
   // Where `print` output and the program's own messages go (stdout and stderr by default).
   // The debug log always goes to standard error.
   void SetStreams(std::ostream& out, std::ostream& err);
 
-  // Runs the program with the arguments that follow its name; returns the exit status:
+  // Runs the program with the arguments that follow its name; returns the exit status (in a
+  // web page it never returns: the game runs on the page's frames, and the GameApp must live
+  // as long as the page):
   // 0 done, 1 a script expectation failed, 2 malformed command line, configuration or
   // script (or a missing scene or object), 3 the preference store cannot be used or a write
   // to it failed during the run.
@@ -77,6 +80,9 @@ class GameApp {
   std::string _scriptName;
   bool _pacedToRealClock = false;
   std::unique_ptr<eng::WindowPump> _pump;  // the window's events; null without a window
+  // The running engine, from the store's opening to the end of Run. Not on the stack: in a
+  // web page the frame loop goes on after Run has handed it to the page.
+  std::unique_ptr<eng::Engine> _engine;
 };
 
 }  // namespace qm

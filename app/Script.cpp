@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/core/NumberText.h"
+
 namespace qm {
 namespace {
 
@@ -56,12 +58,7 @@ class Cursor {
 
 std::optional<double> ToDouble(std::string_view word) {
   if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-  double v = 0;
-  auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-  if (word.empty() || ec != std::errc() || ptr != word.data() + word.size() || !std::isfinite(v)) {
-    return std::nullopt;
-  }
-  return v;
+  return eng::ParseFiniteDouble(word);
 }
 
 template <class T>

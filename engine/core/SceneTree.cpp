@@ -291,8 +291,9 @@ void SceneTree::FlushDestroyed() {
     for (auto& [ref, b] : behaviours) {
       SceneObject* o = ref.Get();
       if (!o) continue;
+      const auto* doomed = b;
       const bool present = std::any_of(o->_behaviours.begin(), o->_behaviours.end(),
-                                       [&](const auto& p) { return p.get() == b; });
+                                       [&](const auto& p) { return p.get() == doomed; });
       if (present) DestroyBehaviourNow(b);
     }
     auto queue = std::move(_destroyQueue);

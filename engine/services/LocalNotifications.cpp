@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Log.h"
 #include "engine/services/WallClock.h"
 
@@ -18,9 +19,9 @@ namespace eng {
 namespace {
 
 bool ParseNumber(const char* text, double& out) {
-  const std::string_view s(text);
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return !s.empty() && ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+  const std::optional<double> value = ParseFiniteDouble(text);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 std::string ColorText(const Color& c) {

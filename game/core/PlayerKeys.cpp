@@ -25,8 +25,8 @@ bool HeldAs(const std::string& name, Type type) {
 }
 
 int StageFirstRun(int stage) {
-  const bool first = std::ranges::find(stages::kGroupFirstStage, stage) !=
-                     stages::kGroupFirstStage.end();
+  const auto& firsts = stages::kGroupFirstStage;
+  const bool first = std::find(firsts.begin(), firsts.end(), stage) != firsts.end();
   return first ? kStageOpen : kStageLocked;
 }
 

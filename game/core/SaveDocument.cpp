@@ -8,6 +8,8 @@
 #include <optional>
 #include <variant>
 
+#include "engine/core/NumberText.h"
+
 namespace qm {
 
 std::string SaveDocument::Write(std::string_view appId, std::string_view saveDate) {
@@ -110,12 +112,9 @@ std::optional<keys::Value> Parse(std::string_view text, std::string_view format)
     return value;
   }
   if (format == "f") {
-    float value = 0;
-    const auto [at, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || at != end || text.empty() || !std::isfinite(value)) {
-      return std::nullopt;
-    }
-    return value;
+    const std::optional<float> value = eng::ParseFiniteFloat(text);
+    if (!value) return std::nullopt;
+    return *value;
   }
   if (format == "s") return std::string(text);
   return std::nullopt;

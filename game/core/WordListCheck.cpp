@@ -41,7 +41,9 @@ int WordListCheck::WordId(std::string_view elementName) {
   if (!elementName.starts_with(kWordPrefix)) return -1;
   const std::string_view digits = elementName.substr(kWordPrefix.size());
   if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return -1;
-  if (!std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) return -1;
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return -1;
+  }
   int id = -1;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
   if (error != std::errc() || end != digits.data() + digits.size()) return -1;
@@ -128,8 +130,10 @@ bool WordListCheck::CheckText(std::string_view text, int id, const std::string& 
 }
 
 bool WordListCheck::CheckIds() {
-  std::ranges::sort(_words, {}, &Word::_id);
-  const auto twice = std::ranges::adjacent_find(_words, {}, &Word::_id);
+  const auto byId = [](const Word& a, const Word& b) { return a._id < b._id; };
+  std::sort(_words.begin(), _words.end(), byId);
+  const auto twice = std::adjacent_find(_words.begin(), _words.end(),
+                                        [](const Word& a, const Word& b) { return a._id == b._id; });
   if (twice != _words.end()) {
     return Fail(fmt::format("WORD_{} appears more than once", twice->_id));
   }

@@ -1,0 +1,56 @@
+#include "engine/backend/web/SavedDataSync.h"
+
+#include "engine/backend/web/WebPage.h"
+#include "engine/core/Log.h"
+#include "engine/services/PrefStore.h"
+
+namespace eng {
+
+SavedDataSync& SavedDataSync::Instance() {
+  static SavedDataSync sync;
+  return sync;
+}
+
+void SavedDataSync::Poll(const PrefStore& store, double nowMs) {
+  _store = &store;
+  _nowMs = nowMs;
+  if (store.WritesOnDisk() == _synced || _busy) return;
+  if (_dueMs < 0) _dueMs = nowMs + kBatchMs;
+  if (nowMs >= _dueMs) Start(store);
+}
+
+void SavedDataSync::Flush(const PrefStore& store) {
+  _store = &store;
+  if (_busy) {
+    _again = true;
+    return;
+  }
+  if (store.WritesOnDisk() != _synced) Start(store);
+}
+
+void SavedDataSync::Start(const PrefStore& store) {
+  _busy = true;
+  _again = false;
+  _dueMs = -1;
+  _running = store.WritesOnDisk();
+  web::OnSavedDataSynced(&SavedDataSync::Done);
+  web::SyncSavedData();
+}
+
+void SavedDataSync::Done(bool ok) {
+  SavedDataSync& self = Instance();
+  self._busy = false;
+  if (ok) {
+    self._synced = self._running;
+    Log::Info("Saved data synced to the browser's storage (write {})", self._synced);
+  } else {
+    Log::Warn("Saved data: the copy to the browser's storage failed; it is tried again");
+    self._dueMs = web::NowMs() + kRetryMs;
+  }
+  // Writes made while the copy ran wait no longer than they would have without it: they go
+  // at once (after a failure, at the retry time, or at once when the page is being left).
+  if (!self._store || self._store->WritesOnDisk() == self._synced) return;
+  if (ok || self._again) self.Start(*self._store);
+}
+
+}  // namespace eng

@@ -1,0 +1,44 @@
+#pragma once
+// The store's file, copied to the browser's IndexedDB: in a web page the file system is in
+// memory, and only the copy outlives the page. A write that reaches the database file is
+// copied within a second (writes close together go in one copy, started a quarter second
+// after the first of them); when the page is hidden or left, what was written is copied at
+// once. Each copy that completes writes one line, "Saved data synced ... (write N)": a write
+// is kept by the browser only once such a line covers it.
+#include <cstdint>
+
+namespace eng {
+
+class PrefStore;
+
+class SavedDataSync {
+ public:
+  static constexpr double kBatchMs = 250;   // from the first write not copied to the copy
+  static constexpr double kRetryMs = 1000;  // after a copy that failed
+
+  // The one copier of the page (the browser answers a copy with a callback).
+  static SavedDataSync& Instance();
+
+  // Each frame: starts a copy when writes are waiting for one and their time has come.
+  void Poll(const PrefStore& store, double nowMs);
+  // Starts a copy now of everything written (the page is being hidden or left); one running
+  // already is followed by another when it ends.
+  void Flush(const PrefStore& store);
+
+  // Writes of the store (PrefStore::WritesOnDisk) that the browser holds a copy of.
+  std::uint64_t Synced() const { return _synced; }
+
+ private:
+  void Start(const PrefStore& store);
+  static void Done(bool ok);
+
+  const PrefStore* _store = nullptr;
+  std::uint64_t _synced = 0;   // covered by the last copy that completed
+  std::uint64_t _running = 0;  // covered by the copy under way
+  bool _busy = false;
+  bool _again = false;  // a flush came while a copy was under way
+  double _dueMs = -1;   // when the waiting writes are copied; -1: none waiting
+  double _nowMs = 0;
+};
+
+}  // namespace eng

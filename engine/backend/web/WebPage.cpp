@@ -1,0 +1,211 @@
+#include "engine/backend/web/WebPage.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdlib>
+
+namespace eng::web {
+namespace {
+
+constexpr const char* kCanvas = "#game";
+
+void (*g_synced)(bool) = nullptr;
+void (*g_pageHidden)() = nullptr;
+
+}  // namespace
+}  // namespace eng::web
+
+extern "C" {
+// Called by the page's JavaScript.
+EMSCRIPTEN_KEEPALIVE void qm_web_saved_data_synced(int ok) {
+  if (eng::web::g_synced) eng::web::g_synced(ok != 0);
+}
+EMSCRIPTEN_KEEPALIVE void qm_web_page_hidden() {
+  if (eng::web::g_pageHidden) eng::web::g_pageHidden();
+}
+}
+
+// clang-format off
+EM_JS(void, qm_js_put_pixels, (const void* rgba, int width, int height, int x, int y, int w, int h), {
+  var canvas = Module['canvas'];
+  var page = Module['quillmoorPage'] || (Module['quillmoorPage'] = {});
+  if (page.canvas !== canvas || !page.context) {
+    page.canvas = canvas;
+    page.context = canvas.getContext('2d', {alpha: false});
+    page.image = null;
+  }
+  // An image over the pixels in the wasm memory itself: nothing is copied but by the canvas.
+  if (!page.image || page.image.width !== width || page.image.height !== height ||
+      page.imagePtr !== rgba || page.image.data.buffer !== HEAPU8.buffer) {
+    page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+                               width, height);
+    page.imagePtr = rgba;
+  }
+  page.context.putImageData(page.image, 0, 0, x, y, w, h);
+});
+
+EM_JS(int, qm_js_open_tab, (const char* url), {
+  var text = UTF8ToString(url);
+  try {
+    // A mail link goes to the mail program and leaves the page as it is; any other link opens
+    // in a new tab, without a handle back on this page.
+    if (/^mailto:/i.test(text)) {
+      window.location.href = text;
+    } else {
+      window.open(text, '_blank', 'noopener');
+    }
+    return 1;
+  } catch (e) {
+    console.log('Open URL: the browser refused ' + text + ': ' + e);
+    return 0;
+  }
+});
+
+EM_JS(char*, qm_js_notification_permission, (), {
+  var state = (typeof Notification === 'undefined') ? 'unsupported' : Notification.permission;
+  var size = lengthBytesUTF8(state) + 1;
+  var out = _malloc(size);
+  stringToUTF8(state, out, size);
+  return out;
+});
+
+EM_JS(void, qm_js_request_notification_permission, (), {
+  if (typeof Notification === 'undefined' || Notification.permission !== 'default') return;
+  try {
+    var asked = Notification.requestPermission(function(answer) {
+      console.log('Notifications: the player answered "' + answer + '"');
+    });
+    if (asked && asked.then) asked.then(function() {}, function() {});
+  } catch (e) {
+    console.log('Notifications: the browser cannot ask for permission: ' + e);
+  }
+});
+
+EM_JS(int, qm_js_show_notification, (const char* title, const char* body, const char* icon), {
+  if (typeof Notification === 'undefined' || Notification.permission !== 'granted') return 0;
+  try {
+    var options = {body: UTF8ToString(body)};
+    var iconText = UTF8ToString(icon);
+    if (iconText) options.icon = iconText;
+    new Notification(UTF8ToString(title), options);
+    return 1;
+  } catch (e) {
+    console.log('Notifications: the browser refused one: ' + e);
+    return 0;
+  }
+});
+
+EM_JS(int, qm_js_resume_sound, (), {
+  var sdl = Module['SDL2'];
+  var context = sdl && sdl.audioContext;
+  if (!context || context.state === 'running') return 0;
+  context.resume();
+  return 1;
+});
+
+EM_JS(char*, qm_js_saved_data_folder, (), {
+  var folder = Module['quillmoorSaveFolder'] || "";
+  var size = lengthBytesUTF8(folder) + 1;
+  var out = _malloc(size);
+  stringToUTF8(folder, out, size);
+  return out;
+});
+
+EM_JS(void, qm_js_sync_saved_data, (), {
+  var folder = Module['quillmoorSaveFolder'];
+  if (!folder) { _qm_web_saved_data_synced(0); return; }
+  // IndexedDB's copy is told apart by the files' times, which have milliseconds only: each
+  // sync gives the files a time after the last one synced, so that a write within the same
+  // millisecond as the last sync is not taken for the copy already stored.
+  var page = Module['quillmoorPage'] || (Module['quillmoorPage'] = {});
+  var stamp = Math.max(Date.now(), (page.lastStamp || 0) + 1);
+  page.lastStamp = stamp;
+  try {
+    var names = FS.readdir(folder);
+    for (var i = 0; i < names.length; ++i) {
+      var path = folder + '/' + names[i];
+      if (names[i] !== '.' && names[i] !== '..' && FS.isFile(FS.stat(path).mode)) {
+        FS.utime(path, stamp, stamp);
+      }
+    }
+  } catch (e) {
+  }
+  FS.syncfs(false, function(error) {
+    if (error) console.log('Saved data: the copy to the browser storage failed: ' + error);
+    _qm_web_saved_data_synced(error ? 0 : 1);
+  });
+});
+
+EM_JS(void, qm_js_on_page_hide, (), {
+  window.addEventListener('pagehide', function() { _qm_web_page_hidden(); });
+});
+
+// clang-format on
+
+namespace eng::web {
+namespace {
+
+std::string TakeString(char* text) {
+  std::string out = text ? text : "";
+  std::free(text);
+  return out;
+}
+
+}  // namespace
+
+CanvasBox Canvas() {
+  CanvasBox box;
+  emscripten_get_canvas_element_size(kCanvas, &box.pixelWidth, &box.pixelHeight);
+  box.left = EM_ASM_DOUBLE({ return Module['canvas'].getBoundingClientRect().left; });
+  box.top = EM_ASM_DOUBLE({ return Module['canvas'].getBoundingClientRect().top; });
+  emscripten_get_element_css_size(kCanvas, &box.cssWidth, &box.cssHeight);
+  return box;
+}
+
+void PutPixels(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h) {
+  qm_js_put_pixels(rgba, width, height, x, y, w, h);
+}
+
+bool OpenInNewTab(const std::string& url) {
+  return qm_js_open_tab(url.c_str()) != 0;
+}
+
+std::string NotificationPermission() {
+  return TakeString(qm_js_notification_permission());
+}
+
+void RequestNotificationPermission() {
+  qm_js_request_notification_permission();
+}
+
+bool ShowNotification(const std::string& title, const std::string& body, const std::string& icon) {
+  return qm_js_show_notification(title.c_str(), body.c_str(), icon.c_str()) != 0;
+}
+
+bool ResumeSound() {
+  return qm_js_resume_sound() != 0;
+}
+
+std::string SavedDataFolder() {
+  return TakeString(qm_js_saved_data_folder());
+}
+
+void SyncSavedData() {
+  qm_js_sync_saved_data();
+}
+
+void OnSavedDataSynced(void (*done)(bool ok)) {
+  g_synced = done;
+}
+
+void OnPageHide(void (*hidden)()) {
+  if (!g_pageHidden) qm_js_on_page_hide();
+  g_pageHidden = hidden;
+}
+
+double NowMs() {
+  return emscripten_get_now();
+}
+
+}  // namespace eng::web

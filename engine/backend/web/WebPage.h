@@ -1,0 +1,53 @@
+#pragma once
+// The web page around the game, as the web back ends see it: the canvas, the browser's tabs,
+// notifications and sound, and the saved-data folder the page keeps in IndexedDB. Each
+// function is one short call into the page's JavaScript (WebPage.cpp); the page itself is
+// app/web/index.html with app/web/page.js.
+#include <cstdint>
+#include <string>
+
+namespace eng::web {
+
+// The canvas the game draws on ("#game"), sized by the page: its size in pixels, and in CSS
+// pixels with its top-left corner in the page's viewport.
+struct CanvasBox {
+  int pixelWidth = 0, pixelHeight = 0;
+  double left = 0, top = 0, cssWidth = 0, cssHeight = 0;
+};
+CanvasBox Canvas();
+
+// Puts the part (x, y, w, h) of an RGBA image of width x height pixels, in the wasm memory at
+// rgba, on the canvas at the same place.
+void PutPixels(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
+
+// Opens url in a new tab of the browser (without giving it a handle on this page), a
+// "mailto:" link in the mail program; false when the browser refused.
+bool OpenInNewTab(const std::string& url);
+
+// The browser's notifications: "granted", "denied", "default" (not asked yet) or
+// "unsupported".
+std::string NotificationPermission();
+// Asks the player for permission (the browser's own prompt), when not asked yet.
+void RequestNotificationPermission();
+// Shows a notification; false when the browser would not.
+bool ShowNotification(const std::string& title, const std::string& body, const std::string& icon);
+
+// Resumes the page's sound, which browsers hold until a gesture of the player: call from
+// within the handler of a touch, click or key. True when it was held until now.
+bool ResumeSound();
+
+// The folder the page keeps in the browser's IndexedDB (mounted by page.js before the game
+// starts) and its copy there: SyncSavedData copies the folder's files to IndexedDB and, when
+// done, calls the function given to OnSavedDataSynced with whether it worked.
+std::string SavedDataFolder();
+void SyncSavedData();
+void OnSavedDataSynced(void (*done)(bool ok));
+
+// Calls hidden when the page is being left or hidden for good (pagehide), after the last
+// visibilitychange: the last moment to save.
+void OnPageHide(void (*hidden)());
+
+// Milliseconds on the page's monotonic clock.
+double NowMs();
+
+}  // namespace eng::web

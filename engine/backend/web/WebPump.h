@@ -1,0 +1,44 @@
+#pragma once
+// The page's events, read into the engine: touches as touch (the first finger down is the
+// pointer), the mouse's left button, the keyboard (Escape is the device back key and the
+// keyboard's Escape, as in the desktop window) and typed text; a hidden page is a window
+// hidden on the desktop (focus lost, so a battle pauses), and shown again gains the focus
+// back. The first touch, click or key starts the page's sound, which browsers hold until
+// then. Each frame also gives the store's writes to the saved-data copier, and a page being
+// hidden or left has them copied at once.
+#include <memory>
+#include <optional>
+
+#include "engine/backend/Backends.h"
+#include "engine/backend/web/WebCanvas.h"
+
+namespace eng {
+
+class WebPump final : public WindowPump {
+ public:
+  explicit WebPump(std::shared_ptr<WebCanvas> canvas);
+  ~WebPump() override;
+  WebPump(const WebPump&) = delete;
+  WebPump& operator=(const WebPump&) = delete;
+
+  void Pump(Engine& engine) override;
+  // The time since the last frame (the first lasts one sixtieth of a second), at most 0.1 s:
+  // a page that was hidden resumes where it stood.
+  std::optional<double> PacedFrameLength() override;
+
+  // Called by the page's event handlers.
+  void Pointer(int kind, double pageX, double pageY);
+  void Gesture();
+  void Hidden(bool hidden);
+
+ private:
+  std::shared_ptr<WebCanvas> _canvas;
+  bool _mouseDown = false;
+  bool _fingerDown = false;
+  long _finger = 0;
+  bool _soundStarted = false;
+  double _lastFrameMs = -1;
+  double _frameLength = 1.0 / 60;
+};
+
+}  // namespace eng
