@@ -64,17 +64,9 @@ for tool in emcc emcmake emconfigure emmake emar dpkg-source apt-get tclsh; do
 done
 
 # --- the cache folder and the prefix's name ---
-cache_root() {
-  local wanted="${QM_WEB_CACHE:-/var/cache/quillmoor-web}"
-  if mkdir -p "$wanted" 2>/dev/null && [[ -w "$wanted" ]]; then
-    echo "$wanted"
-  else
-    local fallback="${XDG_CACHE_HOME:-$HOME/.cache}/quillmoor-web"
-    mkdir -p "$fallback"
-    echo "$fallback"
-  fi
-}
-cache="$(cache_root)"
+# shellcheck source=tools/web-cache.sh
+source "$here/tools/web-cache.sh"
+cache="$(qm_web_cache)"
 emcc_version="$(emcc -dumpversion)"
 key="$(printf '%s\n' "${PINS[@]}" "recipes=$RECIPES" "emcc=$emcc_version" | sha256sum | cut -c1-16)"
 prefix="$cache/prefix-$key"
@@ -268,7 +260,7 @@ fi
 # --- the game ---
 say "building the game into build-web/ (libraries from $prefix)"
 export QM_WEB_PREFIX="$prefix"
-cmake --preset web -S "$here" >&2
+(cd "$here" && cmake --preset web >&2)
 cmake --build "$here/build-web" -j "$jobs" >&2
 say "built: $here/build-web/index.html"
 

@@ -3,10 +3,11 @@
 and lists those it fetches from beside the page on first use instead.
 
     make_web_package.py --build-assets build-web/assets --source-assets assets \\
-        --output build-web/package --pyftsubset /usr/bin/pyftsubset --fc-match /usr/bin/fc-match
+        --output build-web/package --pyftsubset /usr/bin/pyftsubset --fc-match /usr/bin/fc-match \\
+        --optipng /usr/bin/optipng
 
 Inside the package (the folder --output, mounted as the game's resource folder):
-    sprites/*.png        every sprite the build rendered
+    sprites/*.png        every sprite the build rendered, recompressed without loss (optipng)
     text/*.xml           the generated word list and the source texts (translations, story,
                          dialogue)
     fonts/               the desktop's fonts cut down to what the game can show: Latin, the
@@ -19,6 +20,7 @@ Sounds and word voices stay out of the package: the page starts without them.
 """
 
 import argparse
+import concurrent.futures
 import hashlib
 import os
 import shutil
@@ -81,6 +83,8 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--pyftsubset", required=True)
     parser.add_argument("--fc-match", required=True)
+    parser.add_argument("--optipng", required=True)
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     args = parser.parse_args()
 
     staging = args.output + ".new"
@@ -89,6 +93,13 @@ def main():
 
     sprites = copy_tree_files(os.path.join(args.build_assets, "sprites"),
                               os.path.join(staging, "sprites"), (".png",))
+    # The same pixels in fewer bytes: the sprites are most of what the page loads first.
+    with concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
+        runs = [pool.submit(subprocess.run, [args.optipng, "-quiet", "-o2",
+                                             os.path.join(staging, "sprites", name)], check=True)
+                for name in sprites]
+        for run in runs:
+            run.result()
     text_files = []
     for folder in (os.path.join(args.build_assets, "text"), os.path.join(args.source_assets, "text")):
         for name in copy_tree_files(folder, os.path.join(staging, "text"), (".xml",)):

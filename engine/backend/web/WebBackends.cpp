@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlOffscreenRenderer.h"
 #include "engine/backend/sdl/SdlWindowRenderer.h"
+#include "engine/backend/web/FrameTimes.h"
 #include "engine/backend/web/WebAudio.h"
 #include "engine/backend/web/WebCanvas.h"
 #include "engine/backend/web/WebPage.h"
@@ -64,7 +65,11 @@ class BrowserNotifier final : public NotificationPresenter {
 std::function<bool()> g_frame;
 
 void RunOneFrame() {
-  if (g_frame && !g_frame()) {
+  if (!g_frame) return;
+  const double began = web::NowMs();
+  const bool goOn = g_frame();
+  web::FrameTimes::Record(web::NowMs() - began);
+  if (!goOn) {
     emscripten_cancel_main_loop();
     g_frame = nullptr;
   }

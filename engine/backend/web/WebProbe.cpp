@@ -5,11 +5,14 @@
 //     {"found":true,"x":180.5,"y":402,"text":"apple","covered":""}
 //   Module.ccall('qm_web_saved_state', 'string', [], [])
 //     {"writes":12,"synced":12}
+//   Module.ccall('qm_web_frame_times', 'string', [], [])
+//     [3.1,2.9,...]   (milliseconds of work of each frame since the last call)
 #include <emscripten.h>
 #include <fmt/format.h>
 
 #include <string>
 
+#include "engine/backend/web/FrameTimes.h"
 #include "engine/backend/web/SavedDataSync.h"
 #include "engine/backend/web/WebCanvas.h"
 #include "engine/core/Engine.h"
@@ -80,6 +83,12 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_saved_state() {
   const auto writes = engine ? engine->GetStore().WritesOnDisk() : 0;
   g_answer = fmt::format(R"({{"writes":{},"synced":{}}})", writes,
                          eng::SavedDataSync::Instance().Synced());
+  return g_answer.c_str();
+}
+
+// The work time of each frame since the last call, in milliseconds.
+EMSCRIPTEN_KEEPALIVE const char* qm_web_frame_times() {
+  g_answer = fmt::format("[{:.3f}]", fmt::join(eng::web::FrameTimes::Take(), ","));
   return g_answer.c_str();
 }
 }
