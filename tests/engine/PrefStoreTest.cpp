@@ -160,6 +160,35 @@ TEST_F(PrefStoreTest, ValuesSurviveCloseAndReopenExactly) {
   for (const auto& [key, value] : cases) ExpectHolds(*reopened, key, value);
 }
 
+// Where no shared memory is to be had (a web page, which copies the file to the browser's
+// storage between writes) the store keeps a rollback journal: after every write the file
+// alone is a whole database holding everything written, and WritesOnDisk counts the writes
+// that reached it.
+TEST_F(PrefStoreTest, WithARollbackJournalTheFileAloneHoldsEveryWrite) {
+  PrefStore::OpenResult result;
+  auto store = PrefStore::Open(_folder, &result, PrefStore::Journal::Rollback);
+  ASSERT_TRUE(store) << result.message;
+  EXPECT_EQ(store->WritesOnDisk(), 0u);
+  store->SetInt("MyGold", 60);
+  {
+    PrefStore::Transaction t(*store);
+    store->SetInt("Stage_0", 3);
+    store->SetString("Name", "Lancelot");
+  }
+  EXPECT_EQ(store->WritesOnDisk(), 2u);
+  EXPECT_FALSE(fs::exists(StoreFile().string() + "-wal"));
+  // The file copied alone while the store holds it, as the page copies it.
+  const fs::path copied = _root / "copied";
+  fs::create_directories(copied);
+  fs::copy_file(StoreFile(), copied / PrefStore::kFileName);
+  auto copy = PrefStore::Open(copied, &result);
+  ASSERT_TRUE(copy) << result.message;
+  EXPECT_EQ(copy->GetInt("MyGold"), 60);
+  EXPECT_EQ(copy->GetInt("Stage_0"), 3);
+  EXPECT_EQ(copy->GetString("Name"), "Lancelot");
+  EXPECT_EQ(PrefStore::InMemory()->WritesOnDisk(), 0u);
+}
+
 // A set replaces a value of any other type; the other getters then read their fallback.
 TEST_F(PrefStoreTest, SetReplacesAValueOfAnotherType) {
   const std::vector<std::pair<PrefStore::Value, PrefStore::Value>> cases = {

@@ -196,6 +196,15 @@ class Game {
   }
 }
 
+// What the browser does when the player switches to another tab or app, and back.
+function setHidden(page, hidden) {
+  return page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
@@ -290,6 +299,16 @@ async function main() {
           await page.screenshot({ path: file });
           const look = blankness(file);
           assert.ok(look.colours > 40 && look.topShare < 0.8, `the battle looks blank: ${JSON.stringify(look)}`);
+          // A hidden page is a hidden window: the fight pauses, and the saved data is copied
+          // at once. The pause panel has no quit control: a page cannot close itself.
+          const beforeHiding = game.lines.length;
+          await setHidden(page, true);
+          await game.line(/the window was left during the fight; paused/, { from: beforeHiding, timeout: 5000 });
+          await setHidden(page, false);
+          await game.ready('Bn_PanelPause_Close');
+          assert.ok(!(await game.object('Bn_Quit')).found, 'the pause panel shows no quit control');
+          await game.touch('Bn_PanelPause_Close');
+          await game.ready('Bn_Ex0');
         }
         await game.touch('Bn_Ex0');
         const result = await Promise.race([

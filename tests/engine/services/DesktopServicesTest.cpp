@@ -30,12 +30,15 @@ NotificationContent Reminder(std::string title = "The princess is waiting.") {
           .smallIconColor = {1, 0.3f, 0.15f, 1}};
 }
 
-// Records what it was asked to show; refuses while `refuse` holds a reason.
+// Records what it was asked to show, and what it was told was scheduled; refuses while
+// `refuse` holds a reason.
 class FakePresenter : public NotificationPresenter {
  public:
   std::vector<int>* shown;
+  std::vector<int> scheduled;
   std::string refuse;
   explicit FakePresenter(std::vector<int>* s) : shown(s) {}
+  void Scheduled(const ScheduledNotification& n) override { scheduled.push_back(n.id); }
   bool Show(const ScheduledNotification& n, std::string* why) override {
     if (!refuse.empty()) {
       *why = refuse;
@@ -99,6 +102,8 @@ TEST_F(Notifications, OneFallingDueWhileTheGameRunsIsShownOnceElseLogged) {
   RecordedNotifications service(Record(), kStart, std::move(presenter));
   service.Schedule(1, kStart, 100, Reminder("First"));
   service.Schedule(2, kStart, 200, Reminder("Second"));
+  // Told of each as it is scheduled (a web page asks the player's permission then).
+  EXPECT_EQ(fake->scheduled, (std::vector<int>{1, 2}));
   service.Poll(kStart + 99.9);
   EXPECT_TRUE(shown.empty());
   service.Poll(kStart + 100);

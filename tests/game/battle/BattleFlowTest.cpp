@@ -311,5 +311,34 @@ TEST_F(BattleTest, EverySpriteIsListedAtTheSizeItIsDrawn) {
   EXPECT_GT(sprites, 50);
 }
 
+// A web page cannot close itself: its pause panel has no quit control; the others stay
+// where they are.
+TEST_F(Reachable, WhereTheGameCannotQuitThePausePanelHasNoQuitControl) {
+  engine.GetApp().canQuit = false;
+  Open({});
+  UntilQuestion();
+  Click("Bn_Pause");
+  Advance(1.5);
+  ExpectReachable({"Bn_PanelPause_Close", "Bn_PauseGoLobby"});
+  EXPECT_EQ(tree.Find("Bn_Quit"), nullptr);
+}
+
+// The shown question as a debug line (the web page's console, where a tester has no script):
+// written with the label's text, and only while debug lines are on.
+TEST_F(BattleFlow, EachShownQuestionIsADebugLineWhileDebugLinesAreOn) {
+  Open({});
+  UntilQuestion();
+  EXPECT_FALSE(eng::Log::Contains("Question shown: "));
+  eng::Log::SetDebugLines(true);
+  WinStage();
+  eng::Log::SetDebugLines(false);
+  std::vector<std::string> shown;
+  for (const std::string& line : eng::Log::Captured()) {
+    if (line.starts_with("Question shown: ")) shown.push_back(line.substr(16));
+  }
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), Text("Label_Question"));
+}
+
 }  // namespace
 }  // namespace qm::test

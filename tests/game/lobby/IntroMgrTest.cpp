@@ -9,6 +9,7 @@
 #include "engine/ui/LayoutRect.h"
 #include "game/core/PreLoading.h"
 #include "game/core/WordDataLoad.h"
+#include "game/lobby/BackKeyMgr.h"
 #include "game/lobby/IntroMgr.h"
 #include "tests/game/lobby/LobbyFixture.h"
 
@@ -232,6 +233,19 @@ TEST_F(IntroMgrTest, QuitOnThePausePanelQuitsTheApplication) {
   EnterLobby();
   EXPECT_SCRIPT("key back\nframes 1\nclick Bn_Quit\n");
   EXPECT_TRUE(Application::IsQuitRequested());
+}
+
+// A web page cannot close itself: no quit control, and the bare lobby's back key, which would
+// ask whether to quit, does nothing.
+TEST_F(IntroMgrTest, WhereTheGameCannotQuitThereIsNoQuitControlAndNoQuitQuestion) {
+  engine.GetApp().canQuit = false;
+  EnterLobby();
+  EXPECT_FALSE(tree.FindAny("Bn_Quit")->ActiveSelf());
+  EXPECT_SCRIPT("key back\nwait 1.5\nexpect pos Panel_Pause 1500 0\n");
+  EXPECT_EQ(BackKeyMgr::_backKeyMgr->_gameState, BackKeyMgr::GameState::Main);
+  Lobby().GameQuit();  // a quit asked all the same is ignored
+  EXPECT_FALSE(Application::IsQuitRequested());
+  EXPECT_TRUE(eng::Log::Contains("this platform cannot close the game"));
 }
 
 }  // namespace
