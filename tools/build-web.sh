@@ -11,7 +11,8 @@
 # Emscripten into a prefix outside the clone: $QM_WEB_CACHE (default /var/cache/quillmoor-web,
 # or ~/.cache/quillmoor-web when that cannot be written), one folder per set of pins. A prefix
 # that exists is reused as it is; a change of a pin (or of the recipes) builds a new one.
-# Jobs: $QM_JOBS, else one per core. Packages come from tools/install-deps.sh --web.
+# Jobs: $QM_JOBS, else one per core. Missing packages are installed first
+# (tools/install-deps.sh --web, with sudo when not root).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -51,6 +52,9 @@ done
 
 jobs="${QM_JOBS:-$(nproc)}"
 say() { echo "build-web: $*" >&2; }
+
+# What is missing first (Emscripten, the source package tools, the font and image tools).
+"$here/tools/install-deps.sh" --web >&2
 
 # Emscripten's tools need these on Debian 12: acorn is found through NODE_PATH, and Node 20's
 # own fetch breaks the loading of the wasm in Node-run build steps.

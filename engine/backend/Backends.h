@@ -37,10 +37,10 @@ class WindowPump {
 
 // What the device the game runs on is and can do.
 struct DeviceTraits {
-  std::string platform;                // the platform's name for the game: "Linux", "WebGLPlayer"
-  bool canQuit = true;                 // a web page cannot close itself
+  std::string platform;  // the platform's name for the game: "Linux", "WebGLPlayer"
+  bool canQuit = true;   // a web page cannot close itself
   PrefStore::Journal storeJournal = PrefStore::Journal::WriteAhead;
-  bool debugLines = false;             // the debug log's Debug lines are written
+  bool debugLines = false;  // the debug log's Debug lines are written
 };
 DeviceTraits ThisDevice();
 

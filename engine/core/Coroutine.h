@@ -15,11 +15,12 @@
 // written inside a co_await expression is destroyed twice. Name the awaiter first:
 //   eng::WaitUntil loaded([op] { return op->isDone; });
 //   co_await loaded;
-#include "engine/core/StdCoroutine.h"
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/core/StdCoroutine.h"
 
 namespace eng {
 

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
-#include "engine/core/NumberText.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/services/WallClock.h"
 
 namespace eng {

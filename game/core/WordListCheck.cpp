@@ -132,8 +132,8 @@ bool WordListCheck::CheckText(std::string_view text, int id, const std::string& 
 bool WordListCheck::CheckIds() {
   const auto byId = [](const Word& a, const Word& b) { return a._id < b._id; };
   std::sort(_words.begin(), _words.end(), byId);
-  const auto twice = std::adjacent_find(_words.begin(), _words.end(),
-                                        [](const Word& a, const Word& b) { return a._id == b._id; });
+  const auto twice = std::adjacent_find(
+      _words.begin(), _words.end(), [](const Word& a, const Word& b) { return a._id == b._id; });
   if (twice != _words.end()) {
     return Fail(fmt::format("WORD_{} appears more than once", twice->_id));
   }

@@ -2,9 +2,9 @@
 // The fonts text is drawn and measured with. SDL_ttf draws from one face at a time and has no
 // glyph fallback, so the stack holds a primary face that covers Hangul, Latin and the
 // romanization's ŏ and ŭ (Noto Sans CJK KR, found through fontconfig, or shipped with a web
-// page) and a second face (DejaVu Sans) for anything the first lacks; each character is drawn from the first face
-// that has it, and a character neither has is left out rather than drawn as a box. Each font
-// file is opened once and set to the size at hand when used.
+// page) and a second face (DejaVu Sans) for anything the first lacks; each character is drawn from
+// the first face that has it, and a character neither has is left out rather than drawn as a box.
+// Each font file is opened once and set to the size at hand when used.
 #include <SDL.h>
 #include <SDL_ttf.h>
 

@@ -46,8 +46,9 @@ class BrowserNotifier final : public NotificationPresenter {
       }
       return false;
     }
-    const std::string icon =
-        n.content.smallIcon.empty() ? "" : std::string(kRemoteBase) + "sprites/" + n.content.smallIcon + ".png";
+    const std::string icon = n.content.smallIcon.empty() ? ""
+                                                         : std::string(kRemoteBase) + "sprites/" +
+                                                               n.content.smallIcon + ".png";
     if (web::ShowNotification(n.content.title, n.content.message, icon)) return true;
     if (why) *why = "the browser refused it";
     return false;

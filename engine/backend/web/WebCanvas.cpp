@@ -28,8 +28,10 @@ bool WebCanvas::Show(const SDL_Rect* area) {
   if (area && !SDL_IntersectRect(area, &all, &part)) return true;
   // ARGB (0xAARRGGBB) to the canvas's R, G, B, A bytes, opaque.
   for (int y = part.y; y < part.y + part.h; ++y) {
-    const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(
-                           image->pixels) + static_cast<size_t>(y) * image->pitch) + part.x;
+    const auto* from =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(image->pixels) +
+                                               static_cast<size_t>(y) * image->pitch) +
+        part.x;
     std::uint32_t* to = _rgba.data() + static_cast<size_t>(y) * image->w + part.x;
     for (int x = 0; x < part.w; ++x) {
       const std::uint32_t p = from[x];
@@ -41,10 +43,12 @@ bool WebCanvas::Show(const SDL_Rect* area) {
   if (!_firstShown) {
     _firstShown = true;
     const double ms = web::NowMs();
-    EM_ASM({
-      Module['quillmoorFirstFrameMs'] = $0;
-      if (Module['quillmoorFirstFrame']) Module['quillmoorFirstFrame']();
-    }, ms);
+    EM_ASM(
+        {
+          Module['quillmoorFirstFrameMs'] = $0;
+          if (Module['quillmoorFirstFrame']) Module['quillmoorFirstFrame']();
+        },
+        ms);
     Log::Info("First frame drawn {:.0f} ms after the page began loading ({} x {} pixels)", ms,
               image->w, image->h);
   }

@@ -30,7 +30,7 @@ class WebCanvas final : public PixelScreen {
   static std::optional<Vec3> UiToPage(Vec3 ui);
 
  private:
-  SurfacePtr _image;               // ARGB8888, as the software canvas draws
+  SurfacePtr _image;                 // ARGB8888, as the software canvas draws
   std::vector<std::uint32_t> _rgba;  // the same pixels in the canvas's byte order
   bool _exposed = true;
   bool _firstShown = false;

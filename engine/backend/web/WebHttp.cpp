@@ -128,8 +128,9 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> requ
       } else {
         if (fetch->data) r->_text.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
         if (fetch->status == 0) {
-          error = "no answer (no connection, a time-out, or the server does not allow this "
-                  "page's origin)";
+          error =
+              "no answer (no connection, a time-out, or the server does not allow this "
+              "page's origin)";
         } else if (fetch->status < 200 || fetch->status > 299) {
           error = fmt::format("HTTP status {}", fetch->status);
         }

@@ -22,11 +22,21 @@ WebPump* g_pump = nullptr;  // the one pump of the page, for the browser's event
 
 std::optional<Key> KeyOf(std::string_view code) {
   static constexpr std::pair<std::string_view, Key> kKeys[] = {
-      {"KeyP", Key::P},          {"ArrowLeft", Key::Left},   {"ArrowRight", Key::Right},
-      {"Tab", Key::Tab},         {"Space", Key::Space},      {"Digit1", Key::Alpha1},
-      {"Numpad1", Key::Alpha1},  {"Digit2", Key::Alpha2},    {"Numpad2", Key::Alpha2},
-      {"Digit3", Key::Alpha3},   {"Numpad3", Key::Alpha3},   {"Digit4", Key::Alpha4},
-      {"Numpad4", Key::Alpha4},  {"Enter", Key::Return},     {"NumpadEnter", Key::Return},
+      {"KeyP", Key::P},
+      {"ArrowLeft", Key::Left},
+      {"ArrowRight", Key::Right},
+      {"Tab", Key::Tab},
+      {"Space", Key::Space},
+      {"Digit1", Key::Alpha1},
+      {"Numpad1", Key::Alpha1},
+      {"Digit2", Key::Alpha2},
+      {"Numpad2", Key::Alpha2},
+      {"Digit3", Key::Alpha3},
+      {"Numpad3", Key::Alpha3},
+      {"Digit4", Key::Alpha4},
+      {"Numpad4", Key::Alpha4},
+      {"Enter", Key::Return},
+      {"NumpadEnter", Key::Return},
       {"Backspace", Key::Backspace},
   };
   for (const auto& [name, key] : kKeys) {
@@ -42,7 +52,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
     // Kinds: 0 down, 1 up, 2 move, each with the finger's id in the high bits.
-    const int kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? 0
+    const int kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? 0
                      : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? 2
                                                           : 1;
     g_pump->Pointer(kind | static_cast<int>((t.identifier + 1) << 2), t.clientX, t.clientY);
@@ -53,7 +63,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
   if (!g_pump || e->button != 0) return EM_FALSE;
   if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) g_pump->Gesture();
-  const int kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? 0 : type == EMSCRIPTEN_EVENT_MOUSEUP ? 1 : 2;
+  const int kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? 0
+                   : type == EMSCRIPTEN_EVENT_MOUSEUP ? 1
+                                                      : 2;
   g_pump->Pointer(kind, e->clientX, e->clientY);
   return type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EM_FALSE : EM_TRUE;
 }
