@@ -354,6 +354,18 @@ async function main() {
       const again = (await game.object('Label_MyGold')).text;
       assert.strictEqual(again, gold, 'the gold is still there');
     });
+
+    await check('a touch on a text input takes typing (the phone\'s keyboard)', async () => {
+      await game.touch('Bn_Open_Option');
+      await game.touch('Bn_GameDataSave');
+      await game.line(/Scene 'GameDataSave' loaded/, { from: 0 });
+      await game.touch('Bn_ShowPanelDataSave');
+      await game.touch('Input_SaveId');
+      await page.keyboard.type('learner7');
+      await page.keyboard.press('Backspace');
+      await page.waitForTimeout(300);
+      assert.strictEqual((await game.object('Input_SaveId')).text, 'learner');
+    });
   } finally {
     fs.writeFileSync(path.join(outDir, 'console.log'), game.lines.map((l) => l.text).join('\n') + '\n');
     fs.writeFileSync(path.join(outDir, 'web-figures.json'), JSON.stringify(figures, null, 2) + '\n');

@@ -12,6 +12,9 @@ constexpr const char* kCanvas = "#game";
 
 void (*g_synced)(bool) = nullptr;
 void (*g_pageHidden)() = nullptr;
+void (*g_typed)(const char*) = nullptr;
+void (*g_erased)(int) = nullptr;
+void (*g_typingDone)() = nullptr;
 
 }  // namespace
 }  // namespace eng::web
@@ -23,6 +26,15 @@ EMSCRIPTEN_KEEPALIVE void qm_web_saved_data_synced(int ok) {
 }
 EMSCRIPTEN_KEEPALIVE void qm_web_page_hidden() {
   if (eng::web::g_pageHidden) eng::web::g_pageHidden();
+}
+EMSCRIPTEN_KEEPALIVE void qm_web_typed(const char* utf8) {
+  if (eng::web::g_typed) eng::web::g_typed(utf8);
+}
+EMSCRIPTEN_KEEPALIVE void qm_web_erased(int count) {
+  if (eng::web::g_erased) eng::web::g_erased(count);
+}
+EMSCRIPTEN_KEEPALIVE void qm_web_typing_done() {
+  if (eng::web::g_typingDone) eng::web::g_typingDone();
 }
 }
 
@@ -137,6 +149,73 @@ EM_JS(void, qm_js_sync_saved_data, (), {
   });
 });
 
+// The field keeps a few characters of its own in front of the caret, so that an erasing key
+// has something to erase: whatever it then holds beyond them was typed, whatever is missing
+// of them was erased.
+EM_JS(void, qm_js_start_typing, (int password), {
+  var page = Module['quillmoorPage'] || (Module['quillmoorPage'] = {});
+  var kMark = "\u200b";
+  var kKept = kMark + kMark + kMark + kMark;
+  var field = page.typing;
+  if (!field) {
+    field = document.createElement('input');
+    field.setAttribute('autocomplete', 'off');
+    field.setAttribute('autocapitalize', 'off');
+    field.setAttribute('autocorrect', 'off');
+    field.setAttribute('spellcheck', 'false');
+    field.setAttribute('aria-hidden', 'true');
+    // On the page but not seen; 16 px so that no phone zooms in on it.
+    field.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;' +
+                          'font-size:16px;border:0;padding:0;';
+    document.body.appendChild(field);
+    var reset = function() {
+      field.value = kKept;
+      field.setSelectionRange(kKept.length, kKept.length);
+    };
+    field.addEventListener('input', function() {
+      var value = field.value;
+      var kept = 0;
+      while (kept < kKept.length && value.charAt(kept) === kMark) ++kept;
+      if (kept < kKept.length) _qm_web_erased(kKept.length - kept);
+      var typed = value.slice(kept).split(kMark).join("");
+      if (typed) {
+        var size = lengthBytesUTF8(typed) + 1;
+        var at = _malloc(size);
+        stringToUTF8(typed, at, size);
+        _qm_web_typed(at);
+        _free(at);
+      }
+      reset();
+    });
+    field.addEventListener('keydown', function(e) {
+      if (e.key === 'Enter') {
+        e.preventDefault();
+        _qm_web_typing_done();
+      }
+    });
+    field.addEventListener('blur', function() { page.typingOn = false; });
+    page.typing = field;
+    page.resetTyping = reset;
+  }
+  field.type = password ? 'password' : 'text';
+  page.resetTyping();
+  page.typingOn = true;
+  field.focus({preventScroll: true});
+});
+
+EM_JS(void, qm_js_stop_typing, (), {
+  var page = Module['quillmoorPage'];
+  if (page && page.typing && page.typingOn) {
+    page.typingOn = false;
+    page.typing.blur();
+  }
+});
+
+EM_JS(int, qm_js_typing, (), {
+  var page = Module['quillmoorPage'];
+  return page && page.typingOn ? 1 : 0;
+});
+
 EM_JS(void, qm_js_on_page_hide, (), {
   window.addEventListener('pagehide', function() { _qm_web_page_hidden(); });
 });
@@ -189,6 +268,24 @@ bool ResumeSound() {
 
 std::string SavedDataFolder() {
   return TakeString(qm_js_saved_data_folder());
+}
+
+void StartTyping(bool password) {
+  qm_js_start_typing(password ? 1 : 0);
+}
+
+void StopTyping() {
+  qm_js_stop_typing();
+}
+
+bool Typing() {
+  return qm_js_typing() != 0;
+}
+
+void OnTyping(void (*text)(const char* utf8), void (*erased)(int count), void (*done)()) {
+  g_typed = text;
+  g_erased = erased;
+  g_typingDone = done;
 }
 
 void SyncSavedData() {

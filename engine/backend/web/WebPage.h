@@ -36,6 +36,15 @@ bool ShowNotification(const std::string& title, const std::string& body, const s
 // within the handler of a touch, click or key. True when it was held until now.
 bool ResumeSound();
 
+// The page's hidden text field, which brings up a phone's on-screen keyboard: focused from
+// within the handler of the touch that selected a text input of the game (phones show the
+// keyboard only then), and what is typed into it handed to the typing functions given to
+// OnTyping: text, a number of characters erased, Return. StopTyping hides the keyboard.
+void StartTyping(bool password);
+void StopTyping();
+bool Typing();
+void OnTyping(void (*text)(const char* utf8), void (*erased)(int count), void (*done)());
+
 // The folder the page keeps in the browser's IndexedDB (mounted by page.js before the game
 // starts) and its copy there: SyncSavedData copies the folder's files to IndexedDB and, when
 // done, calls the function given to OnSavedDataSynced with whether it worked.

@@ -19,6 +19,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/TextInput.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ std::string Quoted(const std::string& text) {
 extern "C" {
 
 // The first active object of that name: its centre on the page (CSS pixels), the text of its
-// label (or of a label on a child), and what is drawn over its centre, if anything.
+// label (or of a label on a child; of a text input, its value), and what is drawn over its
+// centre, if anything.
 EMSCRIPTEN_KEEPALIVE const char* qm_web_object(const char* name) {
   eng::Engine* engine = eng::Engine::CurrentOrNull();
   eng::SceneObject* obj = engine ? engine->Tree().Find(name) : nullptr;
@@ -62,7 +64,11 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_object(const char* name) {
     return g_answer.c_str();
   }
   std::string text;
-  if (auto* label = obj->GetComponentInChildren<eng::Label>()) text = label->Text();
+  if (auto* input = obj->GetComponent<eng::TextInput>()) {
+    text = input->Value();
+  } else if (auto* label = obj->GetComponentInChildren<eng::Label>()) {
+    text = label->Text();
+  }
   const std::optional<eng::Vec3> centre = eng::OnScreenCentre(obj);
   const std::optional<eng::Vec3> page = centre ? eng::WebCanvas::UiToPage(*centre) : std::nullopt;
   std::string covered;

@@ -10,6 +10,8 @@
 #include "engine/backend/web/WebPage.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/TextInput.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng {
@@ -19,6 +21,9 @@ constexpr const char* kCanvas = "#game";
 constexpr double kLongestFrame = 0.1;
 
 WebPump* g_pump = nullptr;  // the one pump of the page, for the browser's event handlers
+// Frames in which the keyboard stays up although no input is selected yet: the touch that
+// brought it up selects its input in the next frame.
+int g_keyboardGrace = 0;
 
 std::optional<Key> KeyOf(std::string_view code) {
   static constexpr std::pair<std::string_view, Key> kKeys[] = {
@@ -45,6 +50,42 @@ std::optional<Key> KeyOf(std::string_view code) {
   return std::nullopt;
 }
 
+// Whether a text input of the game is selected (and shown).
+bool AnyInputSelected(const SceneTree& tree) {
+  bool selected = false;
+  tree.ForEach([&](SceneObject& obj) {
+    if (selected) return;
+    const auto* input = obj.GetComponent<TextInput>();
+    selected = input && input->_selected && obj.ActiveInHierarchy();
+  });
+  return selected;
+}
+
+// A finger lifted over a text input brings up the phone's keyboard: only from within the
+// touch's own handler does a phone show it.
+void KeyboardForTouch(double pageX, double pageY) {
+  Engine* engine = Engine::CurrentOrNull();
+  if (!engine) return;
+  SceneObject* hit = HitTest(engine->Tree(), WebCanvas::PageToUi(pageX, pageY));
+  if (const auto* input = hit ? hit->GetComponent<TextInput>() : nullptr) {
+    web::StartTyping(input->_isPassword);
+    g_keyboardGrace = 2;
+  }
+}
+
+void Typed(const char* utf8) {
+  if (Engine* engine = Engine::CurrentOrNull()) engine->GetInput().QueueText(utf8);
+}
+
+void Erased(int) {
+  if (Engine* engine = Engine::CurrentOrNull()) engine->GetInput().QueueKeyPress(Key::Backspace);
+}
+
+void TypingDone() {
+  if (Engine* engine = Engine::CurrentOrNull()) engine->GetInput().QueueKeyPress(Key::Return);
+  web::StopTyping();
+}
+
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
   if (!g_pump) return EM_FALSE;
   g_pump->Gesture();
@@ -56,6 +97,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
                      : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? 2
                                                           : 1;
     g_pump->Pointer(kind | static_cast<int>((t.identifier + 1) << 2), t.clientX, t.clientY);
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) KeyboardForTouch(t.clientX, t.clientY);
   }
   return EM_TRUE;  // no mouse events made up from the touch, no scrolling or zooming
 }
@@ -87,6 +129,9 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     }
   };
   const std::string_view code = e->code;
+  // While the page's text field has the keys (a phone's keyboard, or a keyboard after a
+  // touch on a text input), it hands on the typing; Escape stays the back key.
+  if (web::Typing() && code != "Escape") return EM_FALSE;
   bool handled = false;
   if (code == "Escape") {
     queue(Key::Escape);
@@ -132,6 +177,7 @@ WebPump::WebPump(std::shared_ptr<WebCanvas> canvas) : _canvas(std::move(canvas))
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnKey);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   web::OnPageHide(&OnPageHidden);
+  web::OnTyping(&Typed, &Erased, &TypingDone);
 }
 
 WebPump::~WebPump() {
@@ -141,6 +187,12 @@ WebPump::~WebPump() {
 
 void WebPump::Pump(Engine& engine) {
   SavedDataSync::Instance().Poll(engine.GetStore(), web::NowMs());
+  // The keyboard goes away with the editing (Return, a touch elsewhere, a closed panel).
+  if (g_keyboardGrace > 0) {
+    --g_keyboardGrace;
+  } else if (web::Typing() && !AnyInputSelected(engine.Tree())) {
+    web::StopTyping();
+  }
 }
 
 std::optional<double> WebPump::PacedFrameLength() {

@@ -4,7 +4,8 @@
 // keyboard's Escape, as in the desktop window) and typed text; a hidden page is a window
 // hidden on the desktop (focus lost, so a battle pauses), and shown again gains the focus
 // back. The first touch, click or key starts the page's sound, which browsers hold until
-// then. Each frame also gives the store's writes to the saved-data copier, and a page being
+// then. A touch on a text input brings up the phone's keyboard (the page's hidden text field)
+// until the editing ends. Each frame also gives the store's writes to the saved-data copier, and a page being
 // hidden or left has them copied at once.
 #include <memory>
 #include <optional>
