@@ -1,8 +1,9 @@
 // The page around the game (built into quillmoor.js ahead of the program): the canvas
 // letter-boxed to the page in portrait, the saved-data folder kept in the browser's
 // IndexedDB, the configuration fetched from config.toml beside the page, and the log on the
-// console. Runs before the program starts; the program starts once both the saved data and
-// the configuration are there.
+// console. Runs before the program starts; the program starts once the saved data and the
+// configuration are there, and only in one tab of the browser at a time (two would each
+// overwrite the other's progress, as two games on one data folder would on the desktop).
 
 (function () {
   var canvas = document.getElementById('game');
@@ -46,6 +47,8 @@
     if (/^\[error\]|^quillmoor:/.test(text)) {
       lastError = text;
       console.error(text);
+      // Before the first frame an error means the game does not start: say so on the page.
+      if (!drawn) show('The game could not start.\n' + text.replace(/^\[error\] |^quillmoor: /, ''));
     } else if (/^\[warn\]/.test(text)) {
       console.warn(text);
     } else {
@@ -68,6 +71,27 @@
 
   Module['preRun'] = Module['preRun'] || [];
   Module['preRun'].push(function () {
+    // One tab at a time: the lock is held for the life of the page. A reload waits a moment
+    // for the page it replaces to let go.
+    if (navigator.locks && navigator.locks.request) {
+      addRunDependency('quillmoor-one-tab');
+      var refuse = function () {
+        console.warn('Quillmoor is already open in another tab or window of this browser');
+        show('Quillmoor is already open in another tab or window of this browser.\n' +
+             'Close it, then reload this page.');
+      };
+      var waiting = (typeof AbortSignal !== 'undefined' && AbortSignal.timeout)
+                      ? {signal: AbortSignal.timeout(3000)} : {ifAvailable: true};
+      navigator.locks.request('quillmoor-saved-data', waiting, function (lock) {
+        if (!lock) {
+          refuse();
+          return null;  // the game does not start here
+        }
+        removeRunDependency('quillmoor-one-tab');
+        return new Promise(function () {});
+      }).catch(refuse);
+    }
+
     // The saved data: a folder in memory, filled from IndexedDB before the game starts; the
     // game copies it back after each write (engine/backend/web/SavedDataSync).
     var root = '/save';

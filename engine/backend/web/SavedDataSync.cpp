@@ -1,5 +1,7 @@
 #include "engine/backend/web/SavedDataSync.h"
 
+#include <algorithm>
+
 #include "engine/backend/web/WebPage.h"
 #include "engine/core/Log.h"
 #include "engine/services/PrefStore.h"
@@ -42,10 +44,18 @@ void SavedDataSync::Done(bool ok) {
   self._busy = false;
   if (ok) {
     self._synced = self._running;
+    self._failing = false;
+    self._retryMs = kRetryMs;
     Log::Info("Saved data synced to the browser's storage (write {})", self._synced);
   } else {
-    Log::Warn("Saved data: the copy to the browser's storage failed; it is tried again");
-    self._dueMs = web::NowMs() + kRetryMs;
+    if (!self._failing) {
+      Log::Warn(
+          "Saved data: the copy to the browser's storage failed (is the browser's storage full, "
+          "or off for this site?); it is tried again");
+    }
+    self._failing = true;
+    self._dueMs = web::NowMs() + self._retryMs;
+    self._retryMs = std::min(self._retryMs * 2, kLongestRetryMs);
   }
   // Writes made while the copy ran wait no longer than they would have without it: they go
   // at once (after a failure, at the retry time, or at once when the page is being left).

@@ -14,7 +14,8 @@ class PrefStore;
 class SavedDataSync {
  public:
   static constexpr double kBatchMs = 250;   // from the first write not copied to the copy
-  static constexpr double kRetryMs = 1000;  // after a copy that failed
+  static constexpr double kRetryMs = 1000;       // after a copy that failed, at first
+  static constexpr double kLongestRetryMs = 30000;  // doubling up to this
 
   // The one copier of the page (the browser answers a copy with a callback).
   static SavedDataSync& Instance();
@@ -38,6 +39,8 @@ class SavedDataSync {
   bool _busy = false;
   bool _again = false;  // a flush came while a copy was under way
   double _dueMs = -1;   // when the waiting writes are copied; -1: none waiting
+  double _retryMs = kRetryMs;
+  bool _failing = false;  // the last copy failed (said once for each stretch of failures)
   double _nowMs = 0;
 };
 

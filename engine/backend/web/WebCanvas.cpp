@@ -10,8 +10,9 @@
 namespace eng {
 
 SDL_Surface* WebCanvas::Image() {
-  const web::CanvasBox box = web::Canvas();
-  const int w = std::max(box.pixelWidth, 1), h = std::max(box.pixelHeight, 1);
+  int pixelWidth = 0, pixelHeight = 0;
+  web::CanvasPixels(pixelWidth, pixelHeight);
+  const int w = std::max(pixelWidth, 1), h = std::max(pixelHeight, 1);
   if (!_image || _image->w != w || _image->h != h) {
     _image.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     _rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);

@@ -116,14 +116,6 @@ EM_JS(int, qm_js_resume_sound, (), {
   return 1;
 });
 
-EM_JS(char*, qm_js_saved_data_folder, (), {
-  var folder = Module['quillmoorSaveFolder'] || "";
-  var size = lengthBytesUTF8(folder) + 1;
-  var out = _malloc(size);
-  stringToUTF8(folder, out, size);
-  return out;
-});
-
 EM_JS(void, qm_js_sync_saved_data, (), {
   var folder = Module['quillmoorSaveFolder'];
   if (!folder) { _qm_web_saved_data_synced(0); return; }
@@ -242,6 +234,10 @@ CanvasBox Canvas() {
   return box;
 }
 
+void CanvasPixels(int& width, int& height) {
+  emscripten_get_canvas_element_size(kCanvas, &width, &height);
+}
+
 void PutPixels(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h) {
   qm_js_put_pixels(rgba, width, height, x, y, w, h);
 }
@@ -264,10 +260,6 @@ bool ShowNotification(const std::string& title, const std::string& body, const s
 
 bool ResumeSound() {
   return qm_js_resume_sound() != 0;
-}
-
-std::string SavedDataFolder() {
-  return TakeString(qm_js_saved_data_folder());
 }
 
 void StartTyping(bool password) {

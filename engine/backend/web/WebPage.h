@@ -15,6 +15,8 @@ struct CanvasBox {
   double left = 0, top = 0, cssWidth = 0, cssHeight = 0;
 };
 CanvasBox Canvas();
+// The canvas's size in pixels alone.
+void CanvasPixels(int& width, int& height);
 
 // Puts the part (x, y, w, h) of an RGBA image of width x height pixels, in the wasm memory at
 // rgba, on the canvas at the same place.
@@ -45,10 +47,9 @@ void StopTyping();
 bool Typing();
 void OnTyping(void (*text)(const char* utf8), void (*erased)(int count), void (*done)());
 
-// The folder the page keeps in the browser's IndexedDB (mounted by page.js before the game
-// starts) and its copy there: SyncSavedData copies the folder's files to IndexedDB and, when
-// done, calls the function given to OnSavedDataSynced with whether it worked.
-std::string SavedDataFolder();
+// The saved-data folder the page keeps in the browser's IndexedDB (mounted by page.js before
+// the game starts): SyncSavedData copies the folder's files to IndexedDB and, when done,
+// calls the function given to OnSavedDataSynced with whether it worked.
 void SyncSavedData();
 void OnSavedDataSynced(void (*done)(bool ok));
 
