@@ -7,7 +7,7 @@
 #   tools/build-web.sh --libs     only make sure the library prefix exists; print its path
 #
 # The libraries (SDL2 and its image, font and sound libraries, FreeType, libpng, zlib, SQLite,
-# pugixml, fmt, libmd for MD5) are built from Debian's source packages, at the versions pinned below, with
+# pugixml, fmt, OpenSSL's libcrypto) are built from Debian's source packages, at the versions pinned below, with
 # Emscripten into a prefix outside the clone: $QM_WEB_CACHE (default /var/cache/quillmoor-web,
 # or ~/.cache/quillmoor-web when that cannot be written), one folder per set of pins. A prefix
 # that exists is reused as it is; a change of a pin (or of the recipes) builds a new one.
@@ -28,10 +28,10 @@ PINS=(
   sqlite3=3.40.1-2+deb12u2
   pugixml=1.13-0.2
   fmtlib=9.1.0+ds1-2
-  libmd=1.0.4-2
+  openssl=3.0.20-1~deb12u2
 )
 # Raised whenever a recipe below changes what it builds.
-RECIPES=2
+RECIPES=3
 
 serve=0
 libs_only=0
@@ -215,13 +215,20 @@ build_fmtlib() {
   cmake_lib fmtlib -DFMT_TEST=OFF -DFMT_DOC=OFF -DFMT_INSTALL=ON
 }
 
-build_libmd() {
-  (cd "$work/src/libmd" && emconfigure ./configure --host=wasm32-unknown-none --disable-shared --enable-static --prefix="$stage" &&
-    emmake make -j "$jobs" -C src && emmake make -C src install && emmake make -C include install) \
-    >"$work/log/libmd" 2>&1 || {
-    tail -30 "$work/log/libmd" >&2
+build_openssl() {
+  # libcrypto alone (MD5, SHA-256, scrypt, random bytes): no assembler, threads, sockets,
+  # engines or loadable modules in a page.
+  local src="$work/src/openssl"
+  (cd "$src" && ./Configure linux-generic32 no-asm no-threads no-shared no-dso no-engine \
+    no-module no-tests no-ui-console no-sock no-afalgeng --prefix="$stage" \
+    --openssldir=/etc/ssl CC=emcc AR=emar RANLIB=emranlib &&
+    make -j "$jobs" build_generated && make -j "$jobs" libcrypto.a) >"$work/log/openssl" 2>&1 || {
+    tail -30 "$work/log/openssl" >&2
     return 1
   }
+  mkdir -p "$stage/include/openssl" "$stage/lib"
+  cp "$src"/include/openssl/*.h "$stage/include/openssl/"
+  cp "$src/libcrypto.a" "$stage/lib/"
 }
 
 build_prefix() {
@@ -239,12 +246,16 @@ build_prefix() {
       exit 1
     }
   done
-  # toml++ is headers only: those of Debian's libtomlplusplus-dev.
-  if [[ ! -f /usr/include/toml++/toml.h ]]; then
-    say "toml++'s headers are missing: run tools/install-deps.sh --web first"
-    exit 1
-  fi
-  cp -r /usr/include/toml++ "$stage/include/"
+  # toml++ and nlohmann/json are headers only: those of Debian's libtomlplusplus-dev and
+  # nlohmann-json3-dev.
+  local headers
+  for headers in toml++/toml.h nlohmann/json.hpp; do
+    if [[ ! -f "/usr/include/$headers" ]]; then
+      say "/usr/include/$headers is missing: run tools/install-deps.sh first"
+      exit 1
+    fi
+    cp -r "/usr/include/${headers%%/*}" "$stage/include/"
+  done
   printf '%s\n' "${PINS[@]}" "recipes=$RECIPES" "emcc=$emcc_version" >"$stage/PINS"
   # Moved into place whole, so an interrupted build never leaves a prefix that looks done.
   mv "$stage" "$prefix"
