@@ -103,6 +103,7 @@
     FS.syncfs(true, function (error) {
       if (error) console.warn('Saved data: the browser storage could not be read (' + error + '): the game starts afresh');
       try { FS.mkdir(Module['quillmoorSaveFolder']); } catch (e) { /* it was there */ }
+      Module['quillmoorSavedDataRead'] = Date.now();  // what is older is in IndexedDB already
       removeRunDependency('quillmoor-saved-data');
     });
 

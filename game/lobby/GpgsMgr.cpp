@@ -77,7 +77,7 @@ GpgsMgr::GpgsMgr() {
 template <class F>
 auto GpgsMgr::Guarded(F f) {
   // A completion that arrives after the lobby was left finds no controller and does nothing.
-  return [this, alive = std::weak_ptr<bool>(_alive), f = std::move(f)](auto&&... args) {
+  return [alive = std::weak_ptr<bool>(_alive), f = std::move(f)](auto&&... args) {
     if (alive.expired()) return;
     f(std::forward<decltype(args)>(args)...);
   };

@@ -15,10 +15,13 @@ SavedDataSync& SavedDataSync::Instance() {
 
 void SavedDataSync::Poll(const PrefStore& store, double nowMs) {
   _store = &store;
-  _nowMs = nowMs;
-  if (store.WritesOnDisk() == _synced || _busy) return;
-  if (_dueMs < 0) _dueMs = nowMs + kBatchMs;
-  if (nowMs >= _dueMs) Start(store);
+  if (_busy) return;
+  if (_dueMs < 0 && store.WritesOnDisk() != _synced) _dueMs = nowMs + kBatchMs;
+  if (_dueMs < 0 && nowMs >= _nextFolderCheckMs) {
+    _nextFolderCheckMs = nowMs + kFolderCheckMs;
+    if (web::SavedDataChanged()) _dueMs = nowMs + kBatchMs;
+  }
+  if (_dueMs >= 0 && nowMs >= _dueMs) Start(store);
 }
 
 void SavedDataSync::Flush(const PrefStore& store) {
@@ -27,7 +30,7 @@ void SavedDataSync::Flush(const PrefStore& store) {
     _again = true;
     return;
   }
-  if (store.WritesOnDisk() != _synced) Start(store);
+  if (store.WritesOnDisk() != _synced || _dueMs >= 0 || web::SavedDataChanged()) Start(store);
 }
 
 void SavedDataSync::Start(const PrefStore& store) {

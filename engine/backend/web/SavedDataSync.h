@@ -2,8 +2,9 @@
 // The store's file, copied to the browser's IndexedDB: in a web page the file system is in
 // memory, and only the copy outlives the page. A write that reaches the database file is
 // copied within a second (writes close together go in one copy, started a quarter second
-// after the first of them); when the page is hidden or left, what was written is copied at
-// once. Each copy that completes writes one line, "Saved data synced ... (write N)": a write
+// after the first of them); the folder's other files (the notification record, the local
+// game service) are looked at once a second; when the page is hidden or left, what was
+// written is copied at once. Each copy that completes writes one line, "Saved data synced ... (write N)": a write
 // is kept by the browser only once such a line covers it.
 #include <cstdint>
 
@@ -16,6 +17,8 @@ class SavedDataSync {
   static constexpr double kBatchMs = 250;   // from the first write not copied to the copy
   static constexpr double kRetryMs = 1000;       // after a copy that failed, at first
   static constexpr double kLongestRetryMs = 30000;  // doubling up to this
+  // How often the folder's other files are looked at for a change.
+  static constexpr double kFolderCheckMs = 1000;
 
   // The one copier of the page (the browser answers a copy with a callback).
   static SavedDataSync& Instance();
@@ -40,8 +43,8 @@ class SavedDataSync {
   bool _again = false;  // a flush came while a copy was under way
   double _dueMs = -1;   // when the waiting writes are copied; -1: none waiting
   double _retryMs = kRetryMs;
+  double _nextFolderCheckMs = 0;
   bool _failing = false;  // the last copy failed (said once for each stretch of failures)
-  double _nowMs = 0;
 };
 
 }  // namespace eng

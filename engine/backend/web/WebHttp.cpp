@@ -6,8 +6,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/services/HttpClient.h"
@@ -43,8 +45,9 @@ struct HttpFlight {
 
 struct HttpRequest::Transfer {
   HttpFlight* flight = nullptr;  // while the browser has the request
-  std::string body;              // a POST's body
-  std::string contentType;       // and its content type
+  std::string method = "GET";
+  std::string body;                  // sent when not empty (or for a POST or PUT)
+  std::vector<std::string> headers;  // names and values, one after the other
 };
 
 // --- HttpRequest ---
@@ -92,27 +95,51 @@ std::shared_ptr<HttpRequest> HttpClient::PostFile(const std::string& url,
       part.contentType.empty() ? "application/octet-stream" : part.contentType);
   body += part.bytes;
   body += fmt::format("\r\n--{}--\r\n", boundary);
-  request->_transfer->contentType = "multipart/form-data; boundary=" + boundary;
+  request->_transfer->method = "POST";
+  request->_transfer->headers = {"Content-Type", "multipart/form-data; boundary=" + boundary};
   return Start(std::move(request));
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> request) {
+// The browser follows any redirect itself; it does not carry such a request's headers to
+// another origin.
+std::shared_ptr<HttpRequest> HttpClient::Send(const HttpCall& call) {
+  auto request = std::make_shared<HttpRequest>(call.url);
+  request->_transfer = std::make_unique<HttpRequest::Transfer>();
+  HttpRequest::Transfer& t = *request->_transfer;
+  t.method = call.method;
+  t.body = call.body;
+  t.headers = {"Content-Type", call.contentType.empty() ? "application/json" : call.contentType};
+  for (const std::string& header : call.headers) {
+    const size_t colon = header.find(':');
+    if (colon == std::string::npos) continue;
+    const size_t value = header.find_first_not_of(' ', colon + 1);
+    t.headers.push_back(header.substr(0, colon));
+    t.headers.push_back(value == std::string::npos ? "" : header.substr(value));
+  }
+  return Start(std::move(request), false, call.timeoutSeconds);
+}
+
+std::shared_ptr<HttpRequest> HttpClient::Start(std::shared_ptr<HttpRequest> request, bool,
+                                               long timeoutSeconds) {
   if (!Speakable(request->_url)) {
     request->Finish("only http and https are spoken");
     request->ReleaseTransfer();
     return request;
   }
   HttpRequest::Transfer& t = *request->_transfer;
-  const bool post = !t.contentType.empty();
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
-  std::strcpy(attr.requestMethod, post ? "POST" : "GET");
+  std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "%s", t.method.c_str());
   // Always asked of the server: the browser's own cache keeps to the server's rules.
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
-  attr.timeoutMSecs = static_cast<unsigned>(kTransferTimeLimitSeconds * 1000);
-  const char* headers[] = {"Content-Type", t.contentType.c_str(), nullptr};
-  if (post) {
-    attr.requestHeaders = headers;
+  attr.timeoutMSecs =
+      static_cast<unsigned>(std::min(timeoutSeconds, kTransferTimeLimitSeconds) * 1000);
+  // Read by the browser while the request starts: names and values, then a null.
+  std::vector<const char*> headers;
+  for (const std::string& text : t.headers) headers.push_back(text.c_str());
+  headers.push_back(nullptr);
+  if (!t.headers.empty()) attr.requestHeaders = headers.data();
+  if (!t.body.empty() || t.method == "POST" || t.method == "PUT") {
     attr.requestData = t.body.data();
     attr.requestDataSize = t.body.size();
   }

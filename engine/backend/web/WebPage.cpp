@@ -208,6 +208,22 @@ EM_JS(int, qm_js_typing, (), {
   return page && page.typingOn ? 1 : 0;
 });
 
+EM_JS(int, qm_js_saved_data_changed, (), {
+  var folder = Module['quillmoorSaveFolder'];
+  var page = Module['quillmoorPage'] || (Module['quillmoorPage'] = {});
+  var since = page.lastStamp || Module['quillmoorSavedDataRead'] || 0;
+  try {
+    var names = FS.readdir(folder);
+    for (var i = 0; i < names.length; ++i) {
+      if (names[i] === '.' || names[i] === '..') continue;
+      var stat = FS.stat(folder + '/' + names[i]);
+      if (FS.isFile(stat.mode) && stat.mtime.getTime() > since) return 1;
+    }
+  } catch (e) {
+  }
+  return 0;
+});
+
 EM_JS(void, qm_js_on_page_hide, (), {
   window.addEventListener('pagehide', function() { _qm_web_page_hidden(); });
 });
@@ -282,6 +298,10 @@ void OnTyping(void (*text)(const char* utf8), void (*erased)(int count), void (*
 
 void SyncSavedData() {
   qm_js_sync_saved_data();
+}
+
+bool SavedDataChanged() {
+  return qm_js_saved_data_changed() != 0;
 }
 
 void OnSavedDataSynced(void (*done)(bool ok)) {

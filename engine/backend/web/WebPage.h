@@ -51,6 +51,9 @@ void OnTyping(void (*text)(const char* utf8), void (*erased)(int count), void (*
 // the game starts): SyncSavedData copies the folder's files to IndexedDB and, when done,
 // calls the function given to OnSavedDataSynced with whether it worked.
 void SyncSavedData();
+// Whether a file of the saved-data folder was written since the last copy began (the store
+// says so itself; this is for the others: the notification record, the local game service).
+bool SavedDataChanged();
 void OnSavedDataSynced(void (*done)(bool ok));
 
 // Calls hidden when the page is being left or hidden for good (pagehide), after the last
