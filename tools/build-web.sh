@@ -31,7 +31,7 @@ PINS=(
   openssl=3.0.20-1~deb12u2
 )
 # Raised whenever a recipe below changes what it builds.
-RECIPES=3
+RECIPES=4
 
 serve=0
 libs_only=0
@@ -216,11 +216,16 @@ build_fmtlib() {
 }
 
 build_openssl() {
-  # libcrypto alone (MD5, SHA-256, scrypt, random bytes): no assembler, threads, sockets,
-  # engines or loadable modules in a page.
+  # libcrypto alone, for MD5, SHA-256, scrypt and random bytes: no assembler, threads, sockets,
+  # engines or loadable modules in a page, and none of the algorithms the game does not use
+  # (each would otherwise come along in the default provider's tables, into the download).
   local src="$work/src/openssl"
+  local unused=(no-deprecated no-legacy no-cms no-ct no-ocsp no-srp no-ts no-cmp no-comp no-des
+    no-rc2 no-rc4 no-rc5 no-idea no-camellia no-seed no-bf no-cast no-aria no-sm2 no-sm3 no-sm4
+    no-whirlpool no-mdc2 no-rmd160 no-md4 no-blake2 no-siphash no-dsa no-dh no-ec no-gost
+    no-ocb no-siv no-srtp no-psk no-ssl3 no-tls no-dtls)
   (cd "$src" && ./Configure linux-generic32 no-asm no-threads no-shared no-dso no-engine \
-    no-module no-tests no-ui-console no-sock no-afalgeng --prefix="$stage" \
+    no-module no-tests no-ui-console no-sock no-afalgeng "${unused[@]}" --prefix="$stage" \
     --openssldir=/etc/ssl CC=emcc AR=emar RANLIB=emranlib &&
     make -j "$jobs" build_generated && make -j "$jobs" libcrypto.a) >"$work/log/openssl" 2>&1 || {
     tail -30 "$work/log/openssl" >&2
@@ -262,11 +267,22 @@ build_prefix() {
   say "libraries built in $((SECONDS - started)) s into $prefix"
 }
 
-# One build of the prefix at a time on the machine.
-exec 9>"$cache/lock"
-flock 9
-if [[ ! -f "$prefix/PINS" ]]; then build_prefix; fi
+# One build of the prefix at a time on the machine. The lock is the kernel's (flock), so it
+# goes with the process that holds it: a run that was killed leaves the file, not the lock.
+# The steps run without the lock's descriptor, so a step left running after a kill does not
+# hold it either. Holding it, any work folder left in the cache is one a killed run left.
+exec 9>>"$cache/lock"
+if ! flock -n 9; then
+  say "waiting for another build of the libraries (process $(cat "$cache/lock" 2>/dev/null || echo '?'))"
+  flock 9
+fi
+echo $$ >"$cache/lock"
+if [[ ! -f "$prefix/PINS" ]]; then
+  rm -rf "$cache"/work.*
+  build_prefix 9>&-
+fi
 flock -u 9
+exec 9>&-
 if ((libs_only)); then
   echo "$prefix"
   exit 0

@@ -355,6 +355,19 @@ async function main() {
       assert.strictEqual(again, gold, 'the gold is still there');
     });
 
+    await check('the local game service makes an account in the page (its hashing runs there)', async () => {
+      await game.touch('Bn_Open_GameService');
+      await game.touch('Bn_SignIn');
+      await game.touch('Input_ServiceId');
+      await page.keyboard.type('pagetester');
+      await game.touch('Input_ServicePw');
+      await page.keyboard.type('secret12');
+      const from = game.lines.length;
+      await game.touch('Bn_ServiceCreate');
+      await game.line(/Game service: signed in as pagetester/, { from, timeout: 20000 });
+      await page.keyboard.press('Escape');  // the back key closes the hub
+    });
+
     await check('a touch on a text input takes typing (the phone\'s keyboard)', async () => {
       await game.touch('Bn_Open_Option');
       await game.touch('Bn_GameDataSave');
