@@ -4,10 +4,11 @@
 //
 //   node page_test.js --root build-web --chromium /usr/bin/chromium [--out DIR]
 //
-// Checks: the game's console line for each shown question names the question label's text;
-// screenshots of the lobby and of the battle are not blank (saved in --out); the gold won and
-// the finished story are still there after the reload, which waits for the game's line that
-// the saved data reached the browser's storage. Prints the page's figures (the download before
+// Checks: a newer word list published beside the page is downloaded from the page's origin at
+// the first start and kept; the game's console line for each shown question names the question
+// label's text; screenshots of the lobby and of the battle are not blank (saved in --out); the
+// gold won and the finished story are still there after the reload, which waits for the game's
+// line that the saved data reached the browser's storage. Prints the page's figures (the download before
 // the first frame, gzipped; the time to the first frame; the battle's frame times) and writes
 // them to --out/web-figures.json. Ends with "N passed, M failed".
 'use strict';
@@ -39,7 +40,8 @@ const kTypes = {
   '.png': 'image/png',
 };
 
-function serve(folder) {
+// `replaced`: answers served in place of files of the folder, by name.
+function serve(folder, replaced = {}) {
   const sent = [];
   const server = http.createServer((request, response) => {
     let file;
@@ -55,13 +57,15 @@ function serve(folder) {
       response.end();
       return;
     }
-    fs.readFile(file, (error, bytes) => {
+    const name = path.relative(folder, file);
+    const read = name in replaced ? (done) => done(null, replaced[name]) : (done) => fs.readFile(file, done);
+    read((error, bytes) => {
       if (error) {
         response.writeHead(404, { 'Content-Type': 'text/plain' });
         response.end('not found');
         return;
       }
-      sent.push({ name: path.relative(folder, file), bytes, at: Date.now() });
+      sent.push({ name, bytes, at: Date.now() });
       response.writeHead(200, {
         'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
@@ -225,8 +229,25 @@ async function check(name, body) {
   }
 }
 
+// The web data files as an operator publishes a newer word list beside the page: the same
+// words, the version one higher than the shipped list's.
+function newerWebData(folder) {
+  const version = fs.readFileSync(path.join(folder, 'LoadData_QMDV.txt'), 'utf8');
+  const shipped = Number(version.split('_')[1]);
+  assert.ok(shipped > 0, `no version in LoadData_QMDV.txt: ${version}`);
+  const words = fs.readFileSync(path.join(folder, 'LoadData_QMDD.txt'), 'utf8');
+  return {
+    newer: shipped + 1,
+    files: {
+      'LoadData_QMDV.txt': Buffer.from(version.replace(`_${shipped}_`, `_${shipped + 1}_`)),
+      'LoadData_QMDD.txt': Buffer.from(words.replace(`Version="${shipped}"`, `Version="${shipped + 1}"`)),
+    },
+  };
+}
+
 async function main() {
-  const { server, sent, port } = await serve(root);
+  const webData = newerWebData(root);
+  const { server, sent, port } = await serve(root, webData.files);
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
   const browser = await chromium.launch({ executablePath: chromiumPath, args });
@@ -252,6 +273,14 @@ async function main() {
       // Sounds and voices are fetched when first played, not before the page starts.
       assert.ok(!before.some((s) => s.name.startsWith('assets' + path.sep)),
         `sound files came before the first frame: ${figures.filesBeforeFirstFrame}`);
+    });
+
+    await check('the newer word list beside the page is downloaded and kept', async () => {
+      await game.line(/^Need Update/);
+      await game.line(/^New data save complete/);
+      for (const name of ['LoadData_QMDV.txt', 'LoadData_QMDD.txt']) {
+        assert.ok(sent.some((s) => s.name === name), `${name} was not fetched from the page's origin`);
+      }
     });
 
     await check('the first start plays the story into the lobby', async () => {
@@ -350,6 +379,8 @@ async function main() {
       await page.reload();
       await game.line(/Scene 'Intro' loaded/, { from });
       assert.ok(!game.lines.slice(from).some((l) => /Scene 'Story' loaded/.test(l.text)), 'the story is not played again');
+      assert.ok(game.lines.slice(from).some((l) => /^Last Version!!/.test(l.text)),
+        `the downloaded word list (version ${webData.newer}) is not kept`);
       await game.ready('Bn_Open_DungeonA');
       const again = (await game.object('Label_MyGold')).text;
       assert.strictEqual(again, gold, 'the gold is still there');
