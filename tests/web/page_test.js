@@ -249,7 +249,9 @@ async function main() {
   const webData = newerWebData(root);
   const { server, sent, port } = await serve(root, webData.files);
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
+    '--disable-component-update', '--disable-sync',
+    // A browser's own rule for sound (headless Chromium would otherwise play it at once).
+    '--autoplay-policy=document-user-activation-required'];
   const browser = await chromium.launch({ executablePath: chromiumPath, args });
   // A phone in portrait: touch, and a screen of twice the density.
   const context = await browser.newContext({
@@ -283,8 +285,10 @@ async function main() {
       }
     });
 
-    await check('the first start plays the story into the lobby', async () => {
+    await check('the first start plays the story into the lobby, its first touch starting the sound', async () => {
       await game.line(/Scene 'Story' loaded/);
+      const sound = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+      assert.strictEqual(await sound(), 'suspended', 'the sound waits for the player\'s first touch');
       // Each line of the story stands whole before its Next button shows.
       const until = Date.now() + 180000;
       while (!(await game.object('Bn_Open_DungeonA')).found) {
@@ -294,6 +298,8 @@ async function main() {
         await page.waitForTimeout(250);
       }
       await game.line(/Scene 'Intro' loaded/);
+      await game.line(/^Sound started by the player's first touch/);
+      assert.strictEqual(await sound(), 'running');
       await game.ready('Bn_Open_DungeonA');
     });
 

@@ -4,8 +4,8 @@
 // copied within a second (writes close together go in one copy, started a quarter second
 // after the first of them); the folder's other files (the notification record, the local
 // game service) are looked at once a second; when the page is hidden or left, what was
-// written is copied at once. Each copy that completes writes one line, "Saved data synced ... (write N)": a write
-// is kept by the browser only once such a line covers it.
+// written is copied at once. Each copy that completes writes one line, "Saved data synced ...
+// (write N)": a write is kept by the browser only once such a line covers it.
 #include <cstdint>
 
 namespace eng {
@@ -14,8 +14,8 @@ class PrefStore;
 
 class SavedDataSync {
  public:
-  static constexpr double kBatchMs = 250;   // from the first write not copied to the copy
-  static constexpr double kRetryMs = 1000;       // after a copy that failed, at first
+  static constexpr double kBatchMs = 250;           // from the first write not copied to the copy
+  static constexpr double kRetryMs = 1000;          // after a copy that failed, at first
   static constexpr double kLongestRetryMs = 30000;  // doubling up to this
   // How often the folder's other files are looked at for a change.
   static constexpr double kFolderCheckMs = 1000;

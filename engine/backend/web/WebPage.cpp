@@ -111,9 +111,18 @@ EM_JS(int, qm_js_show_notification, (const char* title, const char* body, const 
 EM_JS(int, qm_js_resume_sound, (), {
   var sdl = Module['SDL2'];
   var context = sdl && sdl.audioContext;
-  if (!context || context.state === 'running') return 0;
-  context.resume();
-  return 1;
+  if (!context) return 0;
+  if (context.state === 'running') return 1;
+  var page = Module['quillmoorPage'] || (Module['quillmoorPage'] = {});
+  var asked = context.resume();
+  if (!page.soundStartSaid && asked && asked.then) {
+    asked.then(function() {
+      if (page.soundStartSaid || context.state !== 'running') return;
+      page.soundStartSaid = true;
+      console.log("Sound started by the player's first touch");
+    }, function() {});
+  }
+  return context.state === 'running' ? 1 : 0;
 });
 
 EM_JS(void, qm_js_sync_saved_data, (), {

@@ -35,7 +35,9 @@ void RequestNotificationPermission();
 bool ShowNotification(const std::string& title, const std::string& body, const std::string& icon);
 
 // Resumes the page's sound, which browsers hold until a gesture of the player: call from
-// within the handler of a touch, click or key. True when it was held until now.
+// within the handler of a touch, click or key. Which events count differs between browsers
+// (a phone's browser takes the lifting of a finger, not its touching down), so it is called
+// at each of them until it answers true: the sound runs (a line says when it started).
 bool ResumeSound();
 
 // The page's hidden text field, which brings up a phone's on-screen keyboard: focused from

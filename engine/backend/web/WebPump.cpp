@@ -104,7 +104,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
   if (!g_pump || e->button != 0) return EM_FALSE;
-  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) g_pump->Gesture();
+  if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) g_pump->Gesture();
   const int kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? 0
                    : type == EMSCRIPTEN_EVENT_MOUSEUP ? 1
                                                       : 2;
@@ -233,9 +233,7 @@ void WebPump::Pointer(int kind, double pageX, double pageY) {
 }
 
 void WebPump::Gesture() {
-  if (_soundStarted) return;
-  _soundStarted = true;
-  if (web::ResumeSound()) Log::Info("Sound started by the player's first touch");
+  if (!_soundStarted) _soundStarted = web::ResumeSound();
 }
 
 void WebPump::Hidden(bool hidden) {

@@ -4,9 +4,10 @@
 // keyboard's Escape, as in the desktop window) and typed text; a hidden page is a window
 // hidden on the desktop (focus lost, so a battle pauses), and shown again gains the focus
 // back. The first touch, click or key starts the page's sound, which browsers hold until
-// then. A touch on a text input brings up the phone's keyboard (the page's hidden text field)
-// until the editing ends. Each frame also gives the store's writes to the saved-data copier, and a page being
-// hidden or left has them copied at once.
+// then (the first that the browser counts as a gesture). A touch on a text input brings up
+// the phone's keyboard (the page's hidden text field) until the editing ends. Each frame also
+// gives the store's writes to the saved-data copier, and a page being hidden or left has them
+// copied at once.
 #include <memory>
 #include <optional>
 
@@ -37,7 +38,7 @@ class WebPump final : public WindowPump {
   bool _mouseDown = false;
   bool _fingerDown = false;
   long _finger = 0;
-  bool _soundStarted = false;
+  bool _soundStarted = false;  // the page's sound runs: gestures need not resume it
   double _lastFrameMs = -1;
   double _frameLength = 1.0 / 60;
 };
