@@ -168,7 +168,8 @@ void KeyboardFocus::Handle(SceneTree& tree, const InputState& input, const Local
   std::vector<SceneObject*> reachable;
   for (const Placed& p : placed) reachable.push_back(p.control);
   SceneObject* current = _focused.Get();
-  const bool valid = current && std::ranges::find(reachable, current) != reachable.end();
+  const bool valid =
+      current && std::find(reachable.begin(), reachable.end(), current) != reachable.end();
 
   if (!_shown) {
     _shown = true;
@@ -184,7 +185,7 @@ void KeyboardFocus::Handle(SceneTree& tree, const InputState& input, const Local
   if (!key) return;
 
   if (next || previous) {
-    const auto at = std::ranges::find(reachable, current) - reachable.begin();
+    const auto at = std::find(reachable.begin(), reachable.end(), current) - reachable.begin();
     const auto n = static_cast<std::ptrdiff_t>(reachable.size());
     MoveTo(tree, reachable[static_cast<size_t>((at + (next ? 1 : n - 1)) % n)], true);
     return;
@@ -206,7 +207,8 @@ void KeyboardFocus::Handle(SceneTree& tree, const InputState& input, const Local
 SceneObject* KeyboardFocus::Fallback(const std::vector<SceneObject*>& reachable) const {
   for (auto it = _chosen.rbegin(); it != _chosen.rend(); ++it) {
     SceneObject* control = it->Get();
-    if (control && std::ranges::find(reachable, control) != reachable.end()) return control;
+    if (control && std::find(reachable.begin(), reachable.end(), control) != reachable.end())
+      return control;
   }
   return reachable.empty() ? nullptr : reachable.front();
 }
