@@ -195,6 +195,22 @@ class Game {
     return this.page.evaluate(() => JSON.parse(Module.ccall('qm_web_saved_state', 'string', [], [])));
   }
 
+  async focus() {
+    return this.page.evaluate(() => JSON.parse(Module.ccall('qm_web_focus', 'string', [], [])));
+  }
+
+  // Presses a key and waits for the keyboard's focus to settle on a control other than `from`.
+  async focusAfter(key, from) {
+    await this.page.keyboard.press(key);
+    const until = Date.now() + 5000;
+    for (;;) {
+      const now = await this.focus();
+      if (now.ring && now.name && now.name !== from) return now.name;
+      if (Date.now() > until) throw new Error(`${key} did not move the focus from '${from}': ${JSON.stringify(now)}`);
+      await this.page.waitForTimeout(50);
+    }
+  }
+
   async frameTimes() {
     return this.page.evaluate(() => JSON.parse(Module.ccall('qm_web_frame_times', 'string', [], [])));
   }
@@ -390,6 +406,20 @@ async function main() {
       await game.ready('Bn_Open_DungeonA');
       const again = (await game.object('Label_MyGold')).text;
       assert.strictEqual(again, gold, 'the gold is still there');
+    });
+
+    await check('the keyboard moves the focus in the lobby (Tab, Shift+Tab, arrows) and a touch hides it', async () => {
+      const first = await game.focusAfter('Tab', '');
+      const second = await game.focusAfter('Tab', first);
+      assert.strictEqual(await game.focusAfter('Shift+Tab', second), first, 'Shift+Tab goes back');
+      await game.focusAfter('ArrowDown', first);
+      await game.ready('Bn_Open_GameService');
+      await game.touch('Label_MyGold');  // a touch on no control
+      const until = Date.now() + 5000;
+      while ((await game.focus()).ring) {
+        assert.ok(Date.now() < until, 'a touch hides the focus ring');
+        await page.waitForTimeout(50);
+      }
     });
 
     await check('the local game service makes an account in the page (its hashing runs there)', async () => {

@@ -1,12 +1,15 @@
 // What a tester of the page (the browser test, a developer at the console) can ask the game
 // without a command line: where a named object is on the page and what it says, and how far
-// the saved data has reached the browser's storage. Both answer JSON:
+// the saved data has reached the browser's storage, its frames' times and the keyboard's
+// focus. Each answers JSON:
 //   Module.ccall('qm_web_object', 'string', ['string'], ['Bn_Ex0'])
 //     {"found":true,"x":180.5,"y":402,"text":"apple","covered":""}
 //   Module.ccall('qm_web_saved_state', 'string', [], [])
 //     {"writes":12,"synced":12}
 //   Module.ccall('qm_web_frame_times', 'string', [], [])
 //     [3.1,2.9,...]   (milliseconds of work of each frame since the last call)
+//   Module.ccall('qm_web_focus', 'string', [], [])
+//     {"name":"Bn_Open_Shop","ring":true}   (the keyboard's focus; name "" where none)
 #include <emscripten.h>
 #include <fmt/format.h>
 
@@ -89,6 +92,15 @@ EMSCRIPTEN_KEEPALIVE const char* qm_web_saved_state() {
   const auto writes = engine ? engine->GetStore().WritesOnDisk() : 0;
   g_answer = fmt::format(R"({{"writes":{},"synced":{}}})", writes,
                          eng::SavedDataSync::Instance().Synced());
+  return g_answer.c_str();
+}
+
+// The control the keyboard's focus is on, and whether its ring is drawn.
+EMSCRIPTEN_KEEPALIVE const char* qm_web_focus() {
+  eng::Engine* engine = eng::Engine::CurrentOrNull();
+  const eng::SceneObject* focused = engine ? engine->GetFocus().Focused() : nullptr;
+  g_answer = fmt::format(R"({{"name":{},"ring":{}}})", Quoted(focused ? focused->Name() : ""),
+                         engine && engine->GetFocus().RingShown());
   return g_answer.c_str();
 }
 

@@ -30,7 +30,8 @@ std::optional<Key> KeyOf(std::string_view code) {
       {"KeyP", Key::P},
       {"ArrowLeft", Key::Left},
       {"ArrowRight", Key::Right},
-      {"Tab", Key::Tab},
+      {"ArrowUp", Key::Up},
+      {"ArrowDown", Key::Down},
       {"Space", Key::Space},
       {"Digit1", Key::Alpha1},
       {"Numpad1", Key::Alpha1},
@@ -130,13 +131,24 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   };
   const std::string_view code = e->code;
   // While the page's text field has the keys (a phone's keyboard, or a keyboard after a
-  // touch on a text input), it hands on the typing; Escape stays the back key.
-  if (web::Typing() && code != "Escape") return EM_FALSE;
+  // touch on a text input), it hands on the typing; Escape stays the back key, and Tab
+  // still moves the game's keyboard focus (out of the input).
+  if (web::Typing() && code != "Escape" && code != "Tab") return EM_FALSE;
   bool handled = false;
   if (code == "Escape") {
     queue(Key::Escape);
     queue(Key::Back);
     handled = true;
+  } else if (code == "Tab") {
+    // Shift+Tab moves the keyboard focus back: a key of its own, as in the desktop window.
+    // Shift may be let go before Tab, so a release of Tab releases both.
+    if (down) {
+      queue(e->shiftKey ? Key::BackTab : Key::Tab);
+    } else {
+      queue(Key::Tab);
+      queue(Key::BackTab);
+    }
+    handled = true;  // the focus moves in the game, not among the page's elements
   } else if (const auto key = KeyOf(code)) {
     queue(*key);
     handled = true;

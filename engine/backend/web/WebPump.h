@@ -1,13 +1,12 @@
 #pragma once
-// The page's events, read into the engine: touches as touch (the first finger down is the
-// pointer), the mouse's left button, the keyboard (Escape is the device back key and the
-// keyboard's Escape, as in the desktop window) and typed text; a hidden page is a window
-// hidden on the desktop (focus lost, so a battle pauses), and shown again gains the focus
-// back. The first touch, click or key starts the page's sound, which browsers hold until
-// then (the first that the browser counts as a gesture). A touch on a text input brings up
-// the phone's keyboard (the page's hidden text field) until the editing ends. Each frame also
-// gives the store's writes to the saved-data copier, and a page being hidden or left has them
-// copied at once.
+// The page's events, read into the engine: touches as touch (the first finger down is the pointer),
+// the mouse's left button, the keyboard (as in the desktop window: Escape is the device back key
+// and the keyboard's Escape, Shift+Tab a key of its own) and typed text; a hidden page is a window
+// hidden on the desktop (focus lost, so a battle pauses), and shown again gains the focus back. The
+// first touch, click or key starts the page's sound, which browsers hold until then (the first that
+// the browser counts as a gesture). A touch on a text input brings up the phone's keyboard (the
+// page's hidden text field) until the editing ends. Each frame also gives the store's writes to the
+// saved-data copier, and a page being hidden or left has them copied at once.
 #include <memory>
 #include <optional>
 
