@@ -4,7 +4,7 @@ and lists those it fetches from beside the page on first use instead.
 
     make_web_package.py --build-assets build-web/assets --source-assets assets \\
         --output build-web/package --pyftsubset /usr/bin/pyftsubset --fc-match /usr/bin/fc-match \\
-        --optipng /usr/bin/optipng
+        --fc-query /usr/bin/fc-query --optipng /usr/bin/optipng
 
 Inside the package (the folder --output, mounted as the game's resource folder):
     sprites/*.png        every sprite the build rendered, recompressed without loss (optipng)
@@ -12,7 +12,9 @@ Inside the package (the folder --output, mounted as the game's resource folder):
                          dialogue)
     fonts/               the desktop's fonts cut down to what the game can show: Latin, the
                          Hangul syllables of KS X 1001 (the 2,350 of everyday Korean), the
-                         letters (jamo), and every character of the game's texts
+                         letters (jamo), and every character of the game's texts; the font
+                         for missing characters only with those the first font lacks (the
+                         game draws a character in the first font that has it)
     remote-files.txt     one line per sound file served beside the page under assets/: its
                          path and a version taken from its content, so a browser that keeps
                          an older copy fetches the new one
@@ -28,12 +30,14 @@ import subprocess
 import sys
 import tempfile
 
-# (fontconfig pattern, file name in the package)
+# (fontconfig pattern, file name in the package, the package's font whose characters it
+# need not carry). The game picks the font of each character by the regular first font
+# (engine/backend/sdl/FontStack), so both second fonts leave out what that one has.
 FONTS = [
-    ("Noto Sans CJK KR", "NotoSansCJKkr-Regular.otf"),
-    ("Noto Sans CJK KR:bold", "NotoSansCJKkr-Bold.otf"),
-    ("DejaVu Sans", "DejaVuSans.ttf"),
-    ("DejaVu Sans:bold", "DejaVuSans-Bold.ttf"),
+    ("Noto Sans CJK KR", "NotoSansCJKkr-Regular.otf", None),
+    ("Noto Sans CJK KR:bold", "NotoSansCJKkr-Bold.otf", None),
+    ("DejaVu Sans", "DejaVuSans.ttf", "NotoSansCJKkr-Regular.otf"),
+    ("DejaVu Sans:bold", "DejaVuSans-Bold.ttf", "NotoSansCJKkr-Regular.otf"),
 ]
 
 # Blocks every font keeps whole: Latin with its accents, punctuation, arrows and symbols, the
@@ -68,6 +72,17 @@ def font_file(fc_match, pattern):
     return out[0], int(out[1] or 0), out[2]
 
 
+def charset(fc_query, file):
+    """The characters a font file has, as fontconfig reads them ("20-7e a0 ...")."""
+    out = subprocess.run([fc_query, "-f", "%{charset}", file], check=True, capture_output=True,
+                         text=True).stdout
+    chars = set()
+    for span in out.split():
+        first, _, last = span.partition("-")
+        chars.update(chr(c) for c in range(int(first, 16), int(last or first, 16) + 1))
+    return chars
+
+
 def copy_tree_files(source, target, suffixes):
     os.makedirs(target, exist_ok=True)
     names = sorted(n for n in os.listdir(source) if n.endswith(suffixes))
@@ -83,6 +98,7 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--pyftsubset", required=True)
     parser.add_argument("--fc-match", required=True)
+    parser.add_argument("--fc-query", required=True)
     parser.add_argument("--optipng", required=True)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     args = parser.parse_args()
@@ -122,23 +138,26 @@ def main():
     wanted = set(everyday_hangul()) | characters_of(text_files)
     for first, last in BLOCKS:
         wanted.update(chr(c) for c in range(first, last + 1))
-    os.makedirs(os.path.join(staging, "fonts"))
-    with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt", delete=False) as chars:
-        chars.write("".join(sorted(wanted)))
-    try:
-        for pattern, name in FONTS:
-            file, index, family = font_file(args.fc_match, pattern)
-            wanted_family = pattern.split(":")[0]
-            if wanted_family not in family:
-                print(f"make_web_package: no font '{pattern}' on this machine (fontconfig offers "
-                      f"{family}): install fonts-noto-cjk and fonts-dejavu-core", file=sys.stderr)
-                return 1
+    fonts = os.path.join(staging, "fonts")
+    os.makedirs(fonts)
+    for pattern, name, after in FONTS:
+        file, index, family = font_file(args.fc_match, pattern)
+        wanted_family = pattern.split(":")[0]
+        if wanted_family not in family:
+            print(f"make_web_package: no font '{pattern}' on this machine (fontconfig offers "
+                  f"{family}): install fonts-noto-cjk and fonts-dejavu-core", file=sys.stderr)
+            return 1
+        # Fonts listed earlier are written first.
+        carried = wanted - charset(args.fc_query, os.path.join(fonts, after)) if after else wanted
+        with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt", delete=False) as chars:
+            chars.write("".join(sorted(carried)))
+        try:
             subprocess.run([args.pyftsubset, file, f"--font-number={index}",
                             f"--text-file={chars.name}", "--layout-features=*", "--drop-tables+=FFTM",
-                            f"--output-file={os.path.join(staging, 'fonts', name)}"],
+                            f"--output-file={os.path.join(fonts, name)}"],
                            check=True)
-    finally:
-        os.unlink(chars.name)
+        finally:
+            os.unlink(chars.name)
 
     shutil.rmtree(args.output, ignore_errors=True)
     os.rename(staging, args.output)
