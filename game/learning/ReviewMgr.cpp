@@ -28,8 +28,13 @@ void ReviewMgr::Start() {
   Refresh();
 }
 
+void ReviewMgr::Update() {
+  if (days::Today() != _countedDay) Refresh();
+}
+
 void ReviewMgr::Refresh() {
   const int today = days::Today();
+  _countedDay = today;
   _due = records::DueForReview(today);
   SetText(_reviewCount, std::to_string(_due.size()));
   SetActive(_reviewBadge, !_due.empty());

@@ -4,6 +4,8 @@
 // without energy; the badge of the current run of study days; and the lobby's way into any
 // study battle ("StartStudyBattle", also from the bookmark popup). As the lobby opens it
 // forgets a study battle left from before, so the stage map's battles are the described ones.
+// Both counts follow the local day: a lobby left open past midnight, or brought back from
+// the background the next day, shows the new day's review and run.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -30,6 +32,8 @@ class ReviewMgr : public eng::Behaviour {
   eng::ObjRef _battleLoader;     // the lobby's scene loader of the battle
 
   void Start() override;
+  // A new local day counts again.
+  void Update() override;
   // Counts the day's review and the run of study days again.
   void Refresh();
   // The "Review" control.
@@ -41,6 +45,7 @@ class ReviewMgr : public eng::Behaviour {
 
  private:
   std::vector<int> _due;
+  int _countedDay = 0;  // the day the counts are of
   bool _leaving = false;
 };
 

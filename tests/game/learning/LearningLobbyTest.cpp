@@ -147,6 +147,28 @@ TEST_F(LearningLobbyTest, TheRunOfStudyDaysShowsOnTheLobbyAndTheCalendarAndBreak
   EXPECT_FALSE(Active("Badge_Streak"));
 }
 
+TEST_F(LearningLobbyTest, TheReviewCountAndTheRunFollowTheDayWhileTheLobbyStaysOpen) {
+  // Studied yesterday and today; two words due tomorrow. The lobby is left open over night
+  // (or the game waits in the background till the next day).
+  keys::DayKey(2024, 5, 9).Set(3);
+  keys::DayKey(2024, 5, 10).Set(3);
+  records::Write(0, Learned(1, 1, 1, Today() + 1));
+  records::Write(1, Learned(1, 1, 1, Today() + 1));
+  EnterLobby();
+  EXPECT_FALSE(Active("Badge_Review"));
+  EXPECT_EQ(Text("Label_StreakCount"), "2");
+
+  engine.GetClock().Advance(kDay);
+  Frames(2);
+  EXPECT_TRUE(Active("Badge_Review"));
+  EXPECT_EQ(Text("Label_ReviewCount"), "2");
+  EXPECT_EQ(Text("Label_StreakCount"), "2");  // today has no record yet: the run still holds
+
+  engine.GetClock().Advance(kDay);
+  Frames(2);
+  EXPECT_FALSE(Active("Badge_Streak"));  // a whole day without study ended it
+}
+
 TEST_F(LearningLobbyTest, MyWordsListsTheWordsByStateTheWeakestFirstWithTheirRecords) {
   const int today = Today();
   records::Write(0, Learned(3, 1, 1, today + 1));
