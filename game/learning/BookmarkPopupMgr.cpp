@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/SpringPosition.h"
@@ -72,21 +73,28 @@ void BookmarkPopupMgr::Close() {
   if (_onShown) _onShown(false);
 }
 
+bool BookmarkPopupMgr::ChangeAllowed() {
+  const double now = Time::UnscaledTime();
+  if (now - _lastChange < kQuickPress) return false;
+  _lastChange = now;
+  return true;
+}
+
 void BookmarkPopupMgr::BookmarkWord() {
-  if (_wordNum < 0) return;
+  if (_wordNum < 0 || !ChangeAllowed()) return;
   records::SetBookmarked(_wordNum, true);
   Refresh();
 }
 
 void BookmarkPopupMgr::RemoveWord() {
-  if (_wordNum < 0) return;
+  if (_wordNum < 0 || !ChangeAllowed()) return;
   records::SetBookmarked(_wordNum, false);
   Refresh();
 }
 
 void BookmarkPopupMgr::RemoveRow(int row) {
   const size_t at = static_cast<size_t>(_page * kRows + row);
-  if (row < 0 || row >= kRows || at >= _shown.size()) return;
+  if (row < 0 || row >= kRows || at >= _shown.size() || !ChangeAllowed()) return;
   records::SetBookmarked(_shown[at], false);
   Refresh();
 }

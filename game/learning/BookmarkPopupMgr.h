@@ -5,6 +5,11 @@
 // word that entry recorded (WordStats::_bookmarkWordNum): the word with a control to bookmark
 // it or take the bookmark away, the list of bookmarked words (five a page, each spoken and
 // removable), and a practice battle on them. "My words" opens it on the list alone.
+//
+// A press that changes the bookmarks acts once however quickly it is repeated: the word's
+// "remove" control takes the place of its "bookmark" control, and a removed row takes the
+// next word, so the second press of a double press would undo the first or take away a word
+// not pressed. Presses within kQuickPress seconds of a change are ignored.
 #include <array>
 #include <functional>
 #include <vector>
@@ -26,6 +31,8 @@ class BookmarkPopupMgr : public eng::Behaviour {
  public:
   static constexpr int kRows = 5;
   static constexpr const char* kPopupName = "BookmarkPopup";  // to the back key
+  // A second press this soon after a change (unscaled seconds) is the same press.
+  static constexpr double kQuickPress = 0.5;
 
   struct Row {
     eng::ObjRef root;
@@ -72,12 +79,15 @@ class BookmarkPopupMgr : public eng::Behaviour {
   void Show(int wordNum);
   void Refresh();
   int PageCount() const;
+  // Whether a change may be made now; notes that it is.
+  bool ChangeAllowed();
 
   int _wordNum = -1;  // -1: opened on the list alone
   std::vector<int> _shown;
   int _page = 0;
   bool _open = false;
   bool _leaving = false;
+  double _lastChange = -1e9;  // unscaled time of the last change
 };
 
 }  // namespace qm

@@ -236,6 +236,25 @@ TEST_F(LearningLobbyTest, ABookmarkedWordIsPractisedFromThePopupAndTheBackKeyClo
   EXPECT_EQ(keys::kSelectStageNum.Get(), 30);  // the stage map's choice stays
 }
 
+TEST_F(LearningLobbyTest, ADoublePressOnABookmarkControlActsOnce) {
+  keys::kBookmarkWords.Set("0,1,2");
+  EnterLobby();
+  // The list, newest first (2, 1, 0): a double press on the first row's remove control takes
+  // word 2 away, not word 1 that moves up into its row as well.
+  EXPECT_SCRIPT("click Bn_Open_MyWords\nwait 1.5\nclick Bn_MyWords_Bookmarks\nwait 1.5\n"
+                "click Bn_RemoveBookmark_0\nframes 3\nclick Bn_RemoveBookmark_0\n"
+                "expect pref BookmarkWords 0,1\n"
+                "wait 1\nclick Bn_RemoveBookmark_0\nexpect pref BookmarkWords 0\n"
+                "click Bn_Close_BookmarkPopup\nwait 1.5\n");
+  // The word's own control: "remove the bookmark" takes the place of "bookmark this word", so
+  // the second press of a double press lands on it; the word stays bookmarked.
+  EXPECT_SCRIPT("click Bn_MyWords_New\nclick Bn_BookmarkMyWord_4\nwait 1.5\n"
+                "expect text Label_BookmarkThisWord kr4\n"
+                "click Bn_BookmarkThisWord\nframes 3\nclick Bn_RemoveThisWord\n"
+                "expect pref BookmarkWords 0,4\nexpect active Bn_RemoveThisWord\n"
+                "wait 1\nclick Bn_RemoveThisWord\nexpect pref BookmarkWords 0\n");
+}
+
 TEST_F(LearningLobbyTest, TheAnswerTimeOptionStepsThroughItsChoicesAndSaysWhatUntimedGivesUp) {
   EnterLobby();
   EXPECT_SCRIPT(
