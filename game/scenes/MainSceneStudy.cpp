@@ -32,8 +32,9 @@ constexpr float kWordX = -170, kWordWidth = 200, kMeaningX = 40, kMeaningWidth =
 constexpr float kBookmarkX = 163, kSpeakerX = 235;
 constexpr float kPagesY = -200, kPageArrowX = 90;
 constexpr float kPractiseY = -400;
-// On the result card, in the place of a stage's stars and gold.
-constexpr float kStudyTitleY = 310, kStudyDoneY = 220;
+// On the result card, in the place of a stage's stars and gold: below the verdict and, on a
+// lost battle, its line ("Study the words and try again!" at 330).
+constexpr float kStudyTitleY = 240, kStudyDoneY = 160;
 
 void BuildOpener(SceneObject* plate, SystemMgr* battle, MissedWords* list) {
   SceneObject* opener = ButtonImage(plate, "Bn_MissedWords", "Bn_MissedWords", kOpenerAt);

@@ -42,6 +42,13 @@ class StudyBattleTest : public BattleTest {
     return ids;
   }
   WordRecord Record(int id) { return records::Read(id); }
+  // Whether the rectangles of two objects, as laid out on screen, share any area.
+  bool Overlap(const std::string& a, const std::string& b) {
+    eng::Vec3 aMin, aMax, bMin, bMax;
+    eng::LayoutRect::Of(tree.FindAny(a)).WorldBounds(aMin, aMax);
+    eng::LayoutRect::Of(tree.FindAny(b)).WorldBounds(bMin, bMax);
+    return aMin.x < bMax.x && bMin.x < aMax.x && aMin.y < bMax.y && bMin.y < aMax.y;
+  }
   MissedWords& Missed() { return *tree.FindAny("Panel_MissedWords")->GetComponent<MissedWords>(); }
   std::vector<std::string> RecordWrites() const {
     std::vector<std::string> out;
@@ -150,6 +157,10 @@ TEST_F(StudyBattleTest, APracticeOnTwoWordsEndsWhenEachWasAnsweredRightOnceAndPa
   EXPECT_FALSE(Active("Bn_SeeAdsGoldDouble"));
   EXPECT_FALSE(Active("Star_0"));
   EXPECT_TRUE(Active("Label_NoneMissed"));
+  for (const char* neighbour : {"Label_Win", "Label_StudyDone", "Label_NoneMissed"}) {
+    EXPECT_FALSE(Overlap("Label_StudyPractice", neighbour)) << neighbour;
+  }
+  EXPECT_FALSE(Overlap("Label_StudyDone", "Label_NoneMissed"));
   EXPECT_EQ(Text("Label_QuestionResult"), "2\n2\n100%");
   EXPECT_EQ(Pref(TodayKey()), 2);  // practice is study: the day's record counts it
   EXPECT_EQ(WritesOf(kLeftAlone), std::vector<std::string>{});
@@ -216,6 +227,10 @@ TEST_F(StudyBattleTest, AStudyBattleLostEndsWithTheHerosFallWithoutAComeback) {
   Advance(1);
   EXPECT_FALSE(Active("Result_Win"));
   EXPECT_TRUE(Active("Label_Lose"));
+  EXPECT_TRUE(Active("Label_StudyPractice"));
+  for (const char* verdict : {"Label_Lose", "Label_LoseHint", "Bn_MissedWords"}) {
+    EXPECT_FALSE(Overlap("Label_StudyPractice", verdict)) << verdict;  // each stays readable
+  }
   EXPECT_EQ(Pref("MyRuby"), 3);
   EXPECT_EQ(Pref(TodayKey()), 1);
   EXPECT_EQ(Missed().Words(), std::vector<int>{Battle()._correctAnswer});
