@@ -22,8 +22,9 @@ using namespace kit;
 
 namespace {
 
-// The count badges sit above their openers.
-constexpr Vec3 kBadgeAt{0, 50};
+// The count badges sit on their openers' upper right, clear of the caption of the opener
+// above and of the screen's edge.
+constexpr Vec3 kBadgeAt{30, 30};
 // "My words", top to bottom: the three tabs, six words, the footer's bookmarks, pages.
 constexpr float kTabsY = 440, kTabStep = 215, kOrderNoteY = 386;
 constexpr Vec3 kTabCaptionAt{-18, 0}, kTabCountAt{70, 0};

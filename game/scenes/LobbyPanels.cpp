@@ -34,7 +34,7 @@ constexpr Vec3 kOptionPlateAt{0, 30};
 constexpr float kOptionTitleY = 472, kOptionCloseX = 278, kOptionCloseY = 488;
 constexpr float kSwitchTopY = 372, kSwitchSpacing = 96;
 constexpr float kRomanizationHintY = 24;
-constexpr float kAnswerTimeY = -44, kAnswerTimeHintY = -104;
+constexpr float kAnswerTimeY = -38, kAnswerTimeHintY = -112;
 constexpr float kAnswerTimeValueX = 165;
 constexpr float kLanguageCaptionY = -166, kLanguageRowY = -226;
 constexpr float kLinkRowY = -318;
@@ -81,7 +81,7 @@ void AnswerTimeRow(SceneObject* plate, OptionMgr* options) {
   options->_untimedHint = Hidden(
       Text(plate, "Label_UntimedHint",
            Tr{248, "Untimed play has no critical hits,\nso their daily goal cannot advance."},
-           {0, kAnswerTimeHintY}, 560, 56, Body(20, kRuby)));
+           {0, kAnswerTimeHintY}, 560, 52, Body(19, kRuby)));
 }
 
 void LanguageButtons(SceneObject* plate) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/LayoutRect.h"
 #include "game/battle/SystemMgr.h"
 #include "game/core/DayNumber.h"
 #include "game/core/PlayerKeys.h"
@@ -44,6 +45,17 @@ class LearningLobbyTest : public LobbyTest {
     ASSERT_NE(o, nullptr) << name;
     eng::Button::DeliverPress(o);
     eng::Button::DeliverClick(o);
+  }
+  // The rectangle of an object as laid out on screen (UI units, origin at the centre).
+  std::pair<eng::Vec3, eng::Vec3> Rect(const std::string& name) {
+    eng::Vec3 lo, hi;
+    eng::LayoutRect::Of(Any(name)).WorldBounds(lo, hi);
+    return {lo, hi};
+  }
+  bool Overlap(const std::string& a, const std::string& b) {
+    const auto [aLo, aHi] = Rect(a);
+    const auto [bLo, bHi] = Rect(b);
+    return aLo.x < bHi.x && bLo.x < aHi.x && aLo.y < bHi.y && bLo.y < aHi.y;
   }
   void RunUntil(const std::function<bool()>& done, double limit = 60) {
     for (double t = 0; !done() && t < limit; t += kFrame) Frames(1);
@@ -265,6 +277,22 @@ TEST_F(LearningLobbyTest, TheAnswerTimeOptionStepsThroughItsChoicesAndSaysWhatUn
       "click Bn_AnswerTime\nexpect pref AnswerTime 3\nexpect active Label_AnswerTime_Untimed\n"
       "expect active Label_UntimedHint\nexpect inactive Label_AnswerTimeHint\n"
       "click Bn_AnswerTime\nexpect pref AnswerTime 0\nexpect inactive Label_AnswerTime_Untimed\n");
+}
+
+TEST_F(LearningLobbyTest, TheLearningBadgesAndHintsLeaveTheTextsBesideThemReadable) {
+  EnterLobby();
+  // The review's count sits on its opener, below the calendar's caption; both badges stay on
+  // screen.
+  EXPECT_FALSE(Overlap("Badge_Review", "Label_Bn_Open_Calendar"));
+  for (const char* badge : {"Badge_Review", "Badge_Streak"}) {
+    EXPECT_LE(Rect(badge).second.x, 360) << badge;
+  }
+  // The answer time's hints, under its row and above the languages' caption.
+  for (const char* hint : {"Label_AnswerTimeHint", "Label_UntimedHint"}) {
+    EXPECT_FALSE(Overlap(hint, "Bn_AnswerTime")) << hint;
+    EXPECT_FALSE(Overlap(hint, "Label_Language")) << hint;
+  }
+  EXPECT_FALSE(Overlap("Bn_AnswerTime", "Bn_Romanization"));
 }
 
 TEST_F(LearningLobbyTest, TheLobbyForgetsAStudyBattleLeftFromBefore) {
