@@ -44,6 +44,7 @@ ScriptRunner::Outcome ScriptRunner::RunLeading() {
 }
 
 ScriptRunner::Outcome ScriptRunner::RunRest() {
+  _framesStarted = true;
   return RunRange(_script.FirstFrameCommand(), _script.Commands().size());
 }
 
@@ -81,6 +82,9 @@ ScriptRunner::Outcome ScriptRunner::Execute(const Command& c) {
     case Kind::Tap:
       return Tap(c);
     case Kind::Key:
+      // A frame takes one press of a key: keys given one after another without a frame
+      // between them get a frame each, so none is lost.
+      if (_framesStarted && _engine.GetInput().AnyKeyQueued()) _frame();
       _engine.GetInput().QueueKeyPress(c.key);
       return {};
     case Kind::Type:

@@ -79,6 +79,7 @@ class ScriptRunner {
   std::string _sourceName;
   eng::Engine& _engine;
   FrameFn _frame;
+  bool _framesStarted = false;  // the leading commands (before the first frame) are done
   std::ostream& _out;
   std::ostream& _err;
 };

@@ -44,9 +44,13 @@ class InputState {
   // Queued by the back end or a script between frames; applied at the next frame's start.
   void QueueKeyDown(Key k);
   void QueueKeyUp(Key k);
-  void QueueKeyPress(Key k);  // pressed and released within one frame
+  // Pressed and released within one frame; a key pressed again before a frame has taken
+  // the first press is pressed in the next frame (so are the presses queued after it).
+  void QueueKeyPress(Key k);
   void QueuePointer(PointerEvent e);
   void QueueText(std::string utf8);
+  // A key press or release is queued and not yet applied by a frame.
+  bool AnyKeyQueued() const;
 
   void BeginFrame();
   void EndFrame();
@@ -59,9 +63,11 @@ class InputState {
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
+  void QueueLaterPresses();
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
   std::array<bool, kKeys> _down{}, _up{}, _held{};
   std::array<bool, kKeys> _queuedDown{}, _queuedUp{};
+  std::vector<Key> _laterPresses;  // presses for the frames after the next, in order
   std::vector<PointerEvent> _queuedPointer, _pointer;
   std::string _queuedText, _text;
 };

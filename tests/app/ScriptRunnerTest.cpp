@@ -165,6 +165,22 @@ TEST_F(ScriptDriver, ArrowKeysGoDownAndUpWithinOneFrame) {
   EXPECT_EQ(Text("Label_Key"), "");
 }
 
+// A frame takes one press of each key, and no press is lost: once frames run, a key given
+// while another waits runs a frame first; before that, the engine presses it a frame later.
+TEST_F(ScriptDriver, KeysGivenOneAfterAnotherEachCount) {
+  const long long before = Frames();
+  auto outcome = Run("frames 1\nkey left\nkey left\nkey left\nframes 1\n");
+  EXPECT_EQ(outcome.status, ExitStatus::Ok) << outcome.message;
+  EXPECT_EQ(Text("Label_Arrows"), "left 3 right 0");
+  EXPECT_EQ(Frames() - before, 4);
+
+  Start(eng::EngineSetup{});
+  outcome = Run("key left\nkey right\nkey left\nframes 1\nexpect text Label_Arrows left 1 right 1\n"
+                "frames 1\n");
+  EXPECT_EQ(outcome.status, ExitStatus::Ok) << outcome.message;
+  EXPECT_EQ(Text("Label_Arrows"), "left 2 right 1");
+}
+
 // The keyboard's Escape is a key of its own: only the window reports it as the back key too.
 TEST_F(ScriptDriver, KeyboardKeysAreNotTheBackKey) {
   auto outcome = Run("key escape\nkey p\nkey space\nframes 3\nkey back\nframes 1\n");
