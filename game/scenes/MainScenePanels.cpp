@@ -101,11 +101,13 @@ std::vector<ObjRef> BuildWinPart(SceneObject* plate, SystemMgr* battle) {
                battle, &SystemMgr::GoNextScene);
 
   SceneObject* infinite = Node(win, "BnGroup_Infinity");
-  Text(infinite, "Label_InfinityTitle", Tr{130, "Correct answers"}, {0, 380}, 500, 44, kBody);
-  Text(infinite, "Label_QuestionResultInfinity", "", {0, 310}, 400, 90,
+  // The score's caption is the card's title, on the plaque where a stage shows its verdict.
+  Text(infinite, "Label_InfinityTitle", Tr{130, "Correct answers"}, {0, 440}, 540, 80,
+       Fitting(Outlined(52, kGold)));
+  Text(infinite, "Label_QuestionResultInfinity", "", {0, 335}, 400, 90,
        Fitting(Outlined(72, kGold)));
   // Shown once a battle at most, with a fanfare over the result's sound.
-  SceneObject* record = Hidden(Text(infinite, "Label_FxNewRecord", Tr{131, "NEW RECORD!"}, {0, 245},
+  SceneObject* record = Hidden(Text(infinite, "Label_FxNewRecord", Tr{131, "NEW RECORD!"}, {0, 258},
                                     400, 50, Outlined(34, kRed)));
   OneShotSound(record, "Sound_NewRecord", Sfx::Unlock, kNewRecordSoundDelay);
   return stars;

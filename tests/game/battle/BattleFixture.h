@@ -21,6 +21,7 @@
 #include "engine/services/WallClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutRect.h"
 #include "engine/ui/SpringPosition.h"
 #include "game/battle/SystemMgr.h"
 #include "game/battle/Timer_SendMessage.h"
@@ -203,6 +204,13 @@ class BattleRun {
     return towards || At(name, p);
   }
   bool Active(const std::string& name) { return tree.Find(name) != nullptr; }
+  // Whether the rectangles of two objects, as laid out on screen, share any area.
+  bool Overlap(const std::string& a, const std::string& b) {
+    eng::Vec3 aMin, aMax, bMin, bMax;
+    eng::LayoutRect::Of(tree.FindAny(a)).WorldBounds(aMin, aMax);
+    eng::LayoutRect::Of(tree.FindAny(b)).WorldBounds(bMin, bMax);
+    return aMin.x < bMax.x && bMin.x < aMax.x && aMin.y < bMax.y && bMin.y < aMax.y;
+  }
   eng::Vec3 Pos(const std::string& name) { return tree.FindAny(name)->LocalPosition(); }
   bool At(const std::string& name, eng::Vec3 p) {
     const eng::Vec3 q = Pos(name);

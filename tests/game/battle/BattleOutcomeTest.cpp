@@ -293,6 +293,17 @@ TEST(BattleInfiniteDungeon, EndsAtTheFirstBlowNoShieldAbsorbs) {
     EXPECT_EQ(run.Text("Label_QuestionResultInfinity"), std::to_string(c.score));
     EXPECT_EQ(run.Text("Label_QuestionResult"), "");
     EXPECT_EQ(run.Text("Label_QuestionResultTitle"), "");
+    // The score's caption stands on the card's title plaque, clear of the score, the record
+    // and the gold.
+    EXPECT_TRUE(run.Active("Label_InfinityTitle"));
+    EXPECT_FALSE(run.Active("Label_Win"));
+    EXPECT_NEAR(run.Pos("Label_InfinityTitle").y, run.Pos("Label_Win").y, 1);  // the verdict's place
+    for (const char* other : {"Label_QuestionResultInfinity", "Label_FxNewRecord",
+                              "Label_GoldReward", "Icon_GoldReward"}) {
+      EXPECT_FALSE(run.Overlap("Label_InfinityTitle", other)) << other;
+    }
+    EXPECT_FALSE(run.Overlap("Label_QuestionResultInfinity", "Label_FxNewRecord"));
+    EXPECT_FALSE(run.Overlap("Label_FxNewRecord", "Label_GoldReward"));
     EXPECT_FALSE(run.Active("BnGroup_Win"));
     EXPECT_FALSE(run.Active("Result_Lose"));
     EXPECT_TRUE(run.Active("Bn_Retry"));

@@ -42,13 +42,6 @@ class StudyBattleTest : public BattleTest {
     return ids;
   }
   WordRecord Record(int id) { return records::Read(id); }
-  // Whether the rectangles of two objects, as laid out on screen, share any area.
-  bool Overlap(const std::string& a, const std::string& b) {
-    eng::Vec3 aMin, aMax, bMin, bMax;
-    eng::LayoutRect::Of(tree.FindAny(a)).WorldBounds(aMin, aMax);
-    eng::LayoutRect::Of(tree.FindAny(b)).WorldBounds(bMin, bMax);
-    return aMin.x < bMax.x && bMin.x < aMax.x && aMin.y < bMax.y && bMin.y < aMax.y;
-  }
   MissedWords& Missed() { return *tree.FindAny("Panel_MissedWords")->GetComponent<MissedWords>(); }
   std::vector<std::string> RecordWrites() const {
     std::vector<std::string> out;
