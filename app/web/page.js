@@ -102,6 +102,13 @@
     addRunDependency('quillmoor-saved-data');
     FS.syncfs(true, function (error) {
       if (error) console.warn('Saved data: the browser storage could not be read (' + error + '): the game starts afresh');
+      // What the storage holds: the folder as just read from it (a copy that finds a file gone
+      // deletes it there too).
+      if (!error) {
+        IDBFS.getLocalSet(FS.lookupPath(root).node.mount, function (failed, set) {
+          if (!failed) Module['quillmoorStoredPaths'] = set.entries;
+        });
+      }
       try { FS.mkdir(Module['quillmoorSaveFolder']); } catch (e) { /* it was there */ }
       Module['quillmoorSavedDataRead'] = Date.now();  // what is older is in IndexedDB already
       removeRunDependency('quillmoor-saved-data');

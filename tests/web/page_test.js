@@ -8,9 +8,10 @@
 // the first start and kept; the game's console line for each shown question names the question
 // label's text; screenshots of the lobby and of the battle are not blank (saved in --out); the
 // gold won and the finished story are still there after the reload, which waits for the game's
-// line that the saved data reached the browser's storage. Prints the page's figures (the download before
-// the first frame, gzipped; the time to the first frame; the battle's frame times) and writes
-// them to --out/web-figures.json. Ends with "N passed, M failed".
+// line that the saved data reached the browser's storage; a gift received just before another
+// reload is kept too (the copy made as the page goes). Prints the page's figures (the download
+// before the first frame, gzipped; the time to the first frame; the battle's frame times) and
+// writes them to --out/web-figures.json. Ends with "N passed, M failed".
 'use strict';
 
 const assert = require('assert');
@@ -406,6 +407,30 @@ async function main() {
       await game.ready('Bn_Open_DungeonA');
       const again = (await game.object('Label_MyGold')).text;
       assert.strictEqual(again, gold, 'the gold is still there');
+    });
+
+    await check('a gift received just before the page is left is kept (the copy made as the page goes)', async () => {
+      await game.touch('Bn_Open_Post');
+      await game.ready('PostItem_0');
+      const gift = await game.object('PostItem_1');
+      assert.ok(gift.found && gift.text, `the mailbox has a second gift: ${JSON.stringify(gift)}`);
+      const wallet = async () => `${(await game.object('Label_MyGold')).text} gold, ${(await game.object('Label_MyRuby')).text} rubies`;
+      const walletBefore = await wallet();
+      const before = await game.savedState();
+      await game.touch('PostItem_1');
+      // Reloaded as soon as the gift is in the store's file: the timed copy has not started.
+      const until = Date.now() + 5000;
+      while ((await game.savedState()).writes === before.writes) {
+        assert.ok(Date.now() < until, 'receiving the gift writes nothing');
+        await page.waitForTimeout(10);
+      }
+      const walletAfter = await wallet();
+      assert.notStrictEqual(walletAfter, walletBefore, 'the gift is shown in the wallet');
+      const from = game.lines.length;
+      await page.reload();
+      await game.line(/Scene 'Intro' loaded/, { from });
+      await game.ready('Bn_Open_DungeonA');
+      assert.strictEqual(await wallet(), walletAfter, `the gift (${walletBefore} before it) is lost`);
     });
 
     await check('the keyboard moves the focus in the lobby (Tab, Shift+Tab, arrows) and a touch hides it', async () => {

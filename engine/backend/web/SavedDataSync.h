@@ -4,9 +4,11 @@
 // copied within a second (writes close together go in one copy, started a quarter second
 // after the first of them); the folder's other files (the notification record, the local
 // game service) are looked at once a second; when the page is hidden or left, what was
-// written is copied at once. Each copy that completes writes one line, "Saved data synced ...
-// (write N)": a write is kept by the browser only once such a line covers it.
+// written is copied at once, whether or not a copy is under way (the page may be gone before
+// that one ends). Each copy that completes writes one line, "Saved data synced ... (write N)":
+// a write is kept by the browser only once such a line covers it.
 #include <cstdint>
+#include <deque>
 
 namespace eng {
 
@@ -25,8 +27,8 @@ class SavedDataSync {
 
   // Each frame: starts a copy when writes are waiting for one and their time has come.
   void Poll(const PrefStore& store, double nowMs);
-  // Starts a copy now of everything written (the page is being hidden or left); one running
-  // already is followed by another when it ends.
+  // Starts a copy now of everything written (the page is being hidden or left), also while
+  // another is under way: the browser completes them in order.
   void Flush(const PrefStore& store);
 
   // Writes of the store (PrefStore::WritesOnDisk) that the browser holds a copy of.
@@ -37,11 +39,10 @@ class SavedDataSync {
   static void Done(bool ok);
 
   const PrefStore* _store = nullptr;
-  std::uint64_t _synced = 0;   // covered by the last copy that completed
-  std::uint64_t _running = 0;  // covered by the copy under way
-  bool _busy = false;
-  bool _again = false;  // a flush came while a copy was under way
-  double _dueMs = -1;   // when the waiting writes are copied; -1: none waiting
+  std::uint64_t _synced = 0;  // covered by the last copy that completed
+  std::uint64_t _issued = 0;  // covered by the last copy started (and not failed)
+  std::deque<std::uint64_t> _underWay;  // what each copy under way covers, oldest first
+  double _dueMs = -1;  // when the waiting writes are copied; -1: none waiting
   double _retryMs = kRetryMs;
   double _nextFolderCheckMs = 0;
   bool _failing = false;  // the last copy failed (said once for each stretch of failures)

@@ -144,10 +144,71 @@ EM_JS(void, qm_js_sync_saved_data, (), {
     }
   } catch (e) {
   }
-  FS.syncfs(false, function(error) {
-    if (error) console.log('Saved data: the copy to the browser storage failed: ' + error);
-    _qm_web_saved_data_synced(error ? 0 : 1);
-  });
+  var told = false;
+  var tell = function(ok, why) {
+    if (told) return;
+    told = true;
+    if (!ok) console.log('Saved data: the copy to the browser storage failed: ' + why);
+    _qm_web_saved_data_synced(ok ? 1 : 0);
+  };
+  // The files are written in one IndexedDB transaction whose every request is made here and
+  // now, and which is committed at once: a copy made while the page is being left (a reload,
+  // a closed tab) still reaches the storage, since nothing of it waits for a later callback of
+  // a page that is gone. (FS.syncfs first reads what is stored, which such a page never
+  // finishes.) It needs the database FS.syncfs opened at start; without it, FS.syncfs.
+  var mount;
+  var db;
+  try {
+    mount = FS.lookupPath(folder).node.mount;
+    db = IDBFS.dbs[mount.mountpoint];
+  } catch (e) {
+  }
+  if (!db) {
+    FS.syncfs(false, function(error) { tell(!error, error); });
+    return;
+  }
+  try {
+    var local = null;
+    IDBFS.getLocalSet(mount, function(error, set) {
+      if (error) throw error;
+      local = set.entries;
+    });
+    // The paths the storage may hold: what page.js read from it at start, and what every copy
+    // since wrote. Once the last copy made is complete, the storage holds exactly its files.
+    var stored = Module['quillmoorStoredPaths'] || {};
+    var copy = page.copies = (page.copies || 0) + 1;
+    var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    transaction.oncomplete = function() {
+      if (copy === page.copies) Module['quillmoorStoredPaths'] = local;
+      tell(true);
+    };
+    transaction.onerror = function(e) {
+      e.preventDefault();
+      tell(false, transaction.error || e.target.error);
+    };
+    transaction.onabort = function() { tell(false, transaction.error || 'aborted'); };
+    // Folders before the files in them.
+    Object.keys(local).sort().forEach(function(path) {
+      IDBFS.loadLocalEntry(path, function(error, entry) {
+        if (error) throw error;
+        store.put(entry, path);
+      });
+    });
+    // Files no longer in the folder leave the storage too.
+    Object.keys(stored).forEach(function(path) {
+      if (!local.hasOwnProperty(path)) store.delete(path);
+    });
+    Object.keys(local).forEach(function(path) { stored[path] = local[path]; });
+    Module['quillmoorStoredPaths'] = stored;
+    if (transaction.commit) transaction.commit();
+  } catch (e) {
+    try {
+      if (transaction) transaction.abort();
+    } catch (ignored) {
+    }
+    tell(false, e);
+  }
 });
 
 // The field keeps a few characters of its own in front of the caret, so that an erasing key
