@@ -433,6 +433,22 @@ async function main() {
       assert.strictEqual(await wallet(), walletAfter, `the gift (${walletBefore} before it) is lost`);
     });
 
+    await check('a touch the browser cancels (an edge swipe, a prompt) clicks nothing', async () => {
+      const at = await game.ready('Bn_Open_Shop');
+      await page.evaluate(({ x, y }) => new Promise((done) => {
+        const canvas = document.getElementById('game');
+        const touch = new Touch({ identifier: 7, target: canvas, clientX: x, clientY: y });
+        const send = (type, touches) => canvas.dispatchEvent(new TouchEvent(type,
+          { touches, changedTouches: [touch], bubbles: true, cancelable: true }));
+        send('touchstart', [touch]);
+        setTimeout(() => { send('touchcancel', []); done(); }, 100);
+      }), at);
+      await page.waitForTimeout(800);
+      const close = await game.object('Bn_Close_Shop');
+      assert.ok(!close.found || close.offScreen, `the shop opened: ${JSON.stringify(close)}`);
+      await game.ready('Bn_Open_Shop');
+    });
+
     await check('the keyboard moves the focus in the lobby (Tab, Shift+Tab, arrows) and a touch hides it', async () => {
       const first = await game.focusAfter('Tab', '');
       const second = await game.focusAfter('Tab', first);

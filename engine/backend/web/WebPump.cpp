@@ -93,10 +93,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
-    // Kinds: 0 down, 1 up, 2 move, each with the finger's id in the high bits.
-    const int kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? 0
-                     : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? 2
-                                                          : 1;
+    // Kinds: 0 down, 1 up, 2 move, 3 cancelled, each with the finger's id in the high bits.
+    const int kind = type == EMSCRIPTEN_EVENT_TOUCHSTART    ? 0
+                     : type == EMSCRIPTEN_EVENT_TOUCHMOVE   ? 2
+                     : type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? 3
+                                                            : 1;
     g_pump->Pointer(kind | static_cast<int>((t.identifier + 1) << 2), t.clientX, t.clientY);
     if (type == EMSCRIPTEN_EVENT_TOUCHEND) KeyboardForTouch(t.clientX, t.clientY);
   }
@@ -233,9 +234,16 @@ void WebPump::Pointer(int kind, double pageX, double pageY) {
       queue(PointerEvent::Kind::Down);
       break;
     case 1:
+    case 3:
       if (finger == 0 ? !_mouseDown : !_fingerDown || finger != _finger) return;
       (finger == 0 ? _mouseDown : _fingerDown) = false;
-      queue(PointerEvent::Kind::Up);
+      if ((kind & 3) == 3) {
+        // A touch the browser or the system took over (an edge swipe, a prompt) is let go
+        // where nothing is: the pressed control comes up without being clicked.
+        engine->GetInput().QueuePointer({PointerEvent::Kind::Up, Vec3{1e6f, 1e6f, 0}});
+      } else {
+        queue(PointerEvent::Kind::Up);
+      }
       break;
     default:
       if (finger == 0 ? !_mouseDown : !_fingerDown || finger != _finger) return;

@@ -1,7 +1,8 @@
 #pragma once
-// The page's events, read into the engine: touches as touch (the first finger down is the pointer),
-// the mouse's left button, the keyboard (as in the desktop window: Escape is the device back key
-// and the keyboard's Escape, Shift+Tab a key of its own) and typed text; a hidden page is a window
+// The page's events, read into the engine: touches as touch (the first finger down is the
+// pointer; a touch the browser cancels lets go of its control without clicking it), the mouse's
+// left button, the keyboard (as in the desktop window: Escape is the device back key and the
+// keyboard's Escape, Shift+Tab a key of its own) and typed text; a hidden page is a window
 // hidden on the desktop (focus lost, so a battle pauses), and shown again gains the focus back. The
 // first touch, click or key starts the page's sound, which browsers hold until then (the first that
 // the browser counts as a gesture). A touch on a text input brings up the phone's keyboard (the
@@ -27,7 +28,8 @@ class WebPump final : public WindowPump {
   // a page that was hidden resumes where it stood.
   std::optional<double> PacedFrameLength() override;
 
-  // Called by the page's event handlers.
+  // Called by the page's event handlers. kind: 0 down, 1 up, 2 move, 3 cancelled; above them
+  // the finger (0: the mouse).
   void Pointer(int kind, double pageX, double pageY);
   void Gesture();
   void Hidden(bool hidden);
