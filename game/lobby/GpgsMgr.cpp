@@ -159,23 +159,15 @@ void GpgsMgr::SignOut() {
   });
 }
 
-void GpgsMgr::SubmitSignIn() {
-  if (_signingIn) return;
-  const std::string id = _inputId ? _inputId.Get()->Value() : "";
-  const std::string password = _inputPw ? _inputPw.Get()->Value() : "";
-  if (!IsIdOrPassword(id) || !IsIdOrPassword(password)) {
-    SetText(_signInLog, kIdRuleMessage);
-    return;
-  }
-  _signingIn = true;
-  SetText(_signInLog, "Signing in...");
-  GameServices::Get().SignIn(
-      id, password, Guarded([this](GameServiceStatus status, const GameServiceSession& session) {
-        Session(status, session);
-      }));
-}
+void GpgsMgr::SubmitSignIn() { SubmitAccount("Signing in...", &GameService::SignIn); }
 
 void GpgsMgr::SubmitCreateAccount() {
+  SubmitAccount("Creating the account...", &GameService::CreateAccount);
+}
+
+// The form's id and password, checked, handed to the service's sign-in or account creation;
+// one request at a time.
+void GpgsMgr::SubmitAccount(const char* progress, AccountRequest request) {
   if (_signingIn) return;
   const std::string id = _inputId ? _inputId.Get()->Value() : "";
   const std::string password = _inputPw ? _inputPw.Get()->Value() : "";
@@ -184,8 +176,8 @@ void GpgsMgr::SubmitCreateAccount() {
     return;
   }
   _signingIn = true;
-  SetText(_signInLog, "Creating the account...");
-  GameServices::Get().CreateAccount(
+  SetText(_signInLog, progress);
+  (GameServices::Get().*request)(
       id, password, Guarded([this](GameServiceStatus status, const GameServiceSession& session) {
         Session(status, session);
       }));

@@ -127,6 +127,9 @@ class GpgsMgr : public eng::Behaviour {
   void Show(const eng::ObjRef& panel, const char* popup);
   void Hide(const eng::ObjRef& panel, const char* popup);
   void Tell(const char* message, const std::string& text);
+  using AccountRequest = void (eng::GameService::*)(const std::string&, const std::string&,
+                                                    eng::GameService::Done<eng::GameServiceSession>);
+  void SubmitAccount(const char* progress, AccountRequest request);
   void Session(eng::GameServiceStatus status, const eng::GameServiceSession& session);
   void ShowHubAccount();
   void LoadBoard();
